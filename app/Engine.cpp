@@ -1,0 +1,166 @@
+#include "app/Engine.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+
+#include <unistd.h>
+
+TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents AComponents)
+    : FPlatform(APlatform),
+      FMainThread(AMainThread),
+      FComponents(AComponents),
+      FContext(bwkTAppContextJoy::StickweaveContext) {
+  FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
+  FStartupTimer.setSingleShot(true);
+  FStartupTimer.setInterval(200);
+  connect(&FStartupTimer, &QTimer::timeout, this, &TEngine::tmrStartupTimerTimer);
+  FShutdownTimer.setSingleShot(true);
+  connect(&FShutdownTimer, &QTimer::timeout, this, &TEngine::ShutdownTimer);
+  FIndicatorTimer.setInterval(10);
+  FIndicatorTimer.setTimerType(Qt::PreciseTimer);
+  connect(&FIndicatorTimer, &QTimer::timeout, this, [this] {
+    if (FOnIndicatorRefresh) FOnIndicatorRefresh();
+  });
+}
+
+TEngine::~TEngine() = default;
+
+QString TEngine::InstanceName(const QString& AConfigFolder) {
+  const QByteArray folder = QDir::cleanPath(AConfigFolder).toUtf8();
+  const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(12);
+  return QStringLiteral("BWKSTICKWEAVE-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+}
+
+TInstanceResult TEngine::AcquireInstance() {
+  return FPlatform.Instance->Acquire(InstanceName(FPlatform.Folders->ConfigFolder()));
+}
+
+void TEngine::Create() {
+  // The shift snapshot is taken before anything else comes up.
+  FStartupReset = FPlatform.Keyboard->IsShiftDown();
+  FSettings.AppTitle = FContext.FullName();
+  FSettings.AppKey = QStringLiteral("\\Software\\") + FContext.FullName();
+  const QStringList problems = FSettings.Load(*FPlatform.Settings, *FPlatform.Folders, *FPlatform.Files);
+
+  Log(TLogType::ltSystem, QStringLiteral("Starting up..."));
+  for (const QString& problem : problems) Log(TLogType::ltSystem, problem);
+  CopyDistFiles();
+}
+
+void TEngine::CopyDistFiles() {
+  IFileSystem& files = *FPlatform.Files;
+  Log(TLogType::ltSystem, QStringLiteral("Copying dist files..."));
+  if (FSettings.IsFirstRun) {
+    const QString dist = FSettings.RootPath + QStringLiteral("DistProfiles/");
+    for (const QString& name : files.FilesIn(dist, QStringLiteral("*.skwjson")))
+      files.CopyFileReplacing(dist + name, FSettings.ProfilesPath + name);  // a failure is ignored
+  }
+  Log(TLogType::ltSystem, QStringLiteral("Copying Stickweave.xml..."));
+  // The 3D mouse configuration of this program, refreshed at every start; a failure is ignored.
+  if (files.ForceFolders(FSettings.DxWareCfgPath))
+    files.CopyFileReplacing(FSettings.RootPath + QStringLiteral("3DxWare/Stickweave.xml"),
+                            FSettings.DxWareCfgPath + QStringLiteral("Stickweave.xml"));
+}
+
+void TEngine::Shown() {
+  FState = TEngineState::esShown;
+  SetDebug(FSettings.Debug);
+  FStartupTimer.start();
+}
+
+void TEngine::tmrStartupTimerTimer() {
+  FStartupTimer.stop();
+  if (FCloseAttempted) return;  // closed before the timer fired: nothing more comes up
+  if (FStartupReset) {
+    FSettings.ProfileTargetsEnabled = false;
+    FSettings.DxWareEnabled = false;
+    FSettings.VoiceEnabled = false;
+    if (FOnStartupReset) FOnStartupReset();
+  }
+  FComponents.Inputs->Start3DMouse(FSettings.DxWareEnabled);
+  FComponents.Servers->Start(FSettings);
+  FComponents.Drivers->Enumerate();
+  if (FComponents.Drivers->KeyboardPresent()) {
+    Log(TLogType::ltHID, QStringLiteral("Found Brindlewerk Virtual Keyboard driver."));
+    FComponents.Drivers->ResetKeyboard();
+    FComponents.Drivers->ConnectKeyboard();
+  }
+  FIndicatorTimer.start();
+  FState = TEngineState::esRunning;
+  if (FOnRunning) FOnRunning();
+}
+
+TCloseAnswer TEngine::CloseQuery() {
+  if (FCloseAttempted) {
+    FShutdownTimer.stop();
+    FState = TEngineState::esClosed;
+    return TCloseAnswer::caAllow;
+  }
+  FCloseAttempted = true;
+  FState = TEngineState::esClosing;
+  FStartupTimer.stop();
+  FComponents.Inputs->CloseJoysticks();
+  FShuttingDownPreparation = true;
+  FIndicatorTimer.stop();
+  if (FOnShowShutdownNotice) FOnShowShutdownNotice();
+  FComponents.Servers->StopUdp();
+  FComponents.Inputs->VoiceOff();
+  if (FShuttingDown) return TCloseAnswer::caAllow;
+  FComponents.Drivers->ResetAll();
+  FComponents.Drivers->ReleaseAll();
+  Cleanup();
+  FShutdownTimer.start(3000);
+  return TCloseAnswer::caRefuse;
+}
+
+void TEngine::ShutdownTimer() {
+  FShutdownTimer.stop();
+  FShuttingDown = true;
+  if (FOnCloseAgain) FOnCloseAgain();
+}
+
+void TEngine::Cleanup() {
+  if (FShutdownLatch) return;
+  FComponents.Inputs->CloseJoysticks();
+  FShutdownLatch = true;
+  FComponents.Servers->StopAll();
+  if (FOnStoreLayout) FOnStoreLayout(FSettings);
+  FComponents.Inputs->Stop3DMouse();
+  if (FSettings.BackupLogsEnabled) {
+    const QString path = FSettings.LogPath + LogFileName(FPlatform.Clock->NowLocal());
+    if (!FPlatform.Files->ForceFolders(FSettings.LogPath) || !FPlatform.Files->WriteLines(path, FLog.Lines()))
+      qWarning("**Unable to write the log file %s", qPrintable(path));
+  }
+  if (!FSettings.Save(*FPlatform.Settings))
+    qWarning("**Unable to save the settings: %s", qPrintable(FPlatform.Settings->Problem()));
+  FComponents.Macros->TerminateAll();
+  FShuttingDownPreparation = false;
+}
+
+void TEngine::Log(TLogType ALogType, const QString& AVal) {
+  if (!FMainThread.IsMainThread()) {
+    // A contract violation: report it and still deliver the line in order.
+    qCritical("bug: TEngine::Log called off the main thread: %s", qPrintable(AVal));
+    FMainThread.Post([this, ALogType, AVal] { Log(ALogType, AVal); });
+    return;
+  }
+  if (!IsLogShown(FSettings, ALogType)) return;
+  QString line = FormatLogLine(ALogType, AVal);
+  FLog.Append(line);
+  if (FOnLogLine) FOnLogLine(line);
+}
+
+void TEngine::SetDebug(bool ADebug) {
+  FSettings.Debug = ADebug;
+  FComponents.Inputs->SetDebug(ADebug);
+  FComponents.Drivers->SetDebug(ADebug);
+}
+
+void TEngine::ClearLog() {
+  FLog.Clear();
+  if (FOnLogCleared) FOnLogCleared();
+}
+
+QString TEngine::LogFileName(const QDateTime& ANow) {
+  return QStringLiteral("Log_") + ANow.toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".txt");
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/Components.h"
+#include "core/AppContextJoy.h"
+#include "core/Log.h"
+#include "core/Settings.h"
+#include "platform/MainThread.h"
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+enum class TEngineState { esCreating, esShown, esRunning, esClosing, esClosed };
+enum class TCloseAnswer { caRefuse, caAllow };
+
+// The program without its window: it owns the long-lived objects, brings the
+// system up and down in its fixed order and keeps the log. The main window
+// (or the headless runner) drives it and presents it. Main thread only,
+// except Post.
+class TEngine final : public QObject {
+  Q_OBJECT
+public:
+  TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents AComponents);
+  ~TEngine() override;
+
+  // The single-instance name: one per user and settings folder.
+  static QString InstanceName(const QString& AConfigFolder);
+  static QString AlreadyRunningText() { return QStringLiteral("The application is already running."); }
+  // Takes the single-instance name; irAlreadyRunning means another process runs.
+  TInstanceResult AcquireInstance();
+
+  // Creation: context and settings, then the first-run and start-up copies.
+  void Create();
+  // The window was shown: the start-up timer runs 200 ms from now.
+  void Shown();
+  // The start-up timer's steps (also called directly by tests).
+  void tmrStartupTimerTimer();
+
+  // A request to close (window close, File > Exit, SIGTERM). The first one
+  // releases devices, runs the cleanup and refuses, starting the 3-second
+  // grace; the next allows.
+  TCloseAnswer CloseQuery();
+  // The cleanup; runs at most once.
+  void Cleanup();
+
+  // Appends one line to the log, subject to its category's filter. Main
+  // thread only; a worker posts through the main-thread seam instead.
+  void Log(TLogType ALogType, const QString& AVal);
+  void ClearLog();
+  // Tools > "Debug": the setting, passed on to the devices and drivers.
+  void SetDebug(bool ADebug);
+  const TLogLines& LogLines() const { return FLog; }
+  // The log file name for the time ANow: "Log_" + YYMMDDHHNNSS + ".txt".
+  static QString LogFileName(const QDateTime& ANow);
+
+  bwkTSettings& Settings() { return FSettings; }
+  const bwkTAppContextJoy& Context() const { return FContext; }
+  TEngineState State() const { return FState; }
+  bool StartupReset() const { return FStartupReset; }
+  bool CloseAttempted() const { return FCloseAttempted; }
+  QTimer& IndicatorTimer() { return FIndicatorTimer; }
+  IMainThread& MainThread() { return FMainThread; }
+
+  // What the presenter does for the engine; any may be left empty.
+  std::function<void(const QString&)> FOnLogLine;  // a line was appended
+  std::function<void()> FOnLogCleared;
+  std::function<void()> FOnStartupReset;           // window to 1024 x 720 and layout reset
+  std::function<void()> FOnShowShutdownNotice;
+  std::function<void(bwkTSettings&)> FOnStoreLayout;  // window geometry and pages into the settings
+  std::function<void()> FOnCloseAgain;             // close the window (or leave the event loop) now
+  std::function<void()> FOnIndicatorRefresh;       // every 10 ms while running
+  std::function<void()> FOnRunning;                // the start-up timer's steps are done
+
+private:
+  void ShutdownTimer();
+  void CopyDistFiles();
+
+  TPlatform& FPlatform;
+  IMainThread& FMainThread;
+  TComponents FComponents;
+  bwkTAppContextJoy FContext;
+  bwkTSettings FSettings;
+  TLogLines FLog;
+  TEngineState FState = TEngineState::esCreating;
+
+  bool FStartupReset = false;
+  bool FCloseAttempted = false;
+  bool FShuttingDownPreparation = false;
+  bool FShuttingDown = false;
+  bool FShutdownLatch = false;
+
+  QTimer FStartupTimer;
+  QTimer FShutdownTimer;
+  QTimer FIndicatorTimer;
+};

@@ -1,0 +1,10 @@
+#include "core/AppContextJoy.h"
+
+bwkTAppContextJoy::bwkTAppContextJoy(int AContextID) : FContext(AContextID) {
+  if (AContextID != StickweaveContext) return;
+  FShortName = QStringLiteral("Stickweave");
+  FBuild = QStringLiteral(STICKWEAVE_VERSION);
+  FFullName = FShortName + QLatin1Char(' ') + FBuild;
+  FEmail = QStringLiteral("support@stickweave.org");
+  FWebsite = QStringLiteral("https://stickweave.org");
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/KeyboardState.h"
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+
+#include <memory>
+
+// The platform services one process uses; made by CreateLinuxPlatform() or
+// CreateSimPlatform(). The engine borrows them; the caller keeps them alive.
+struct TPlatform {
+  std::unique_ptr<ISettingsStore> Settings;
+  std::unique_ptr<IFolders> Folders;
+  std::unique_ptr<ISingleInstance> Instance;
+  std::unique_ptr<IKeyboardState> Keyboard;
+  std::unique_ptr<IFileSystem> Files;
+  std::unique_ptr<IClock> Clock;
+};
+
+// File operations on the real file system; shared by the Linux and the
+// simulated platform (the latter adds failure injection on top).
+class TRealFileSystem : public IFileSystem {
+public:
+  bool ForceFolders(const QString& AFolder) override;
+  bool CopyFileReplacing(const QString& ASource, const QString& ADest) override;
+  QStringList FilesIn(const QString& AFolder, const QString& APattern) const override;
+  bool WriteLines(const QString& APath, const QStringList& ALines) override;
+};
+
+class TSystemClock final : public IClock {
+public:
+  QDateTime NowLocal() const override { return QDateTime::currentDateTime(); }
+  std::chrono::steady_clock::time_point Steady() const override { return std::chrono::steady_clock::now(); }
+};

@@ -1,0 +1,127 @@
+#include "platform/sim/SimPlatform.h"
+
+#include <QSet>
+
+namespace {
+std::mutex HeldNamesLock;
+QSet<QString>& HeldNames() {
+  static QSet<QString> names;
+  return names;
+}
+}  // namespace
+
+bool TSimSettingsStore::Open(const QString& AKey) {
+  OpenKey = AKey;
+  if (FailOpen) {
+    FProblem = QStringLiteral("open(%1): access denied").arg(AKey);
+    return false;
+  }
+  Keys[AKey];  // created when missing
+  return true;
+}
+
+std::optional<bool> TSimSettingsStore::ReadBool(const QString& AName) const {
+  const std::optional<int> value = ReadInteger(AName);
+  if (!value) return std::nullopt;
+  return *value != 0;
+}
+
+std::optional<int> TSimSettingsStore::ReadInteger(const QString& AName) const {
+  const auto& values = Keys.value(OpenKey);
+  if (FailOpen || !values.contains(AName) || values[AName].typeId() != QMetaType::Int) return std::nullopt;
+  return values[AName].toInt();
+}
+
+std::optional<QString> TSimSettingsStore::ReadString(const QString& AName) const {
+  const auto& values = Keys.value(OpenKey);
+  if (FailOpen || !values.contains(AName) || values[AName].typeId() != QMetaType::QString) return std::nullopt;
+  return values[AName].toString();
+}
+
+void TSimSettingsStore::WriteBool(const QString& AName, bool AValue) { WriteInteger(AName, AValue ? 1 : 0); }
+
+void TSimSettingsStore::WriteInteger(const QString& AName, int AValue) {
+  if (!FailOpen) Keys[OpenKey][AName] = AValue;
+}
+
+void TSimSettingsStore::WriteString(const QString& AName, const QString& AValue) {
+  if (!FailOpen) Keys[OpenKey][AName] = AValue;
+}
+
+bool TSimSettingsStore::Flush() {
+  if (FailOpen) return false;
+  ++Flushes;
+  if (Journal != nullptr) *Journal << QStringLiteral("settings: flush");
+  return true;
+}
+
+TSimSingleInstance::~TSimSingleInstance() {
+  const std::lock_guard lock(HeldNamesLock);
+  if (!FHeld.isEmpty()) HeldNames().remove(FHeld);
+}
+
+TInstanceResult TSimSingleInstance::Acquire(const QString& AName) {
+  if (!FailWith.isEmpty()) return TInstanceResult::irError;
+  const std::lock_guard lock(HeldNamesLock);
+  if (HeldNames().contains(AName)) return TInstanceResult::irAlreadyRunning;
+  HeldNames().insert(AName);
+  FHeld = AName;
+  return TInstanceResult::irAcquired;
+}
+
+bool TSimFileSystem::CopyFileReplacing(const QString& ASource, const QString& ADest) {
+  Copies << ASource + QStringLiteral(" -> ") + ADest;
+  if (FailCopies) return false;
+  return TRealFileSystem::CopyFileReplacing(ASource, ADest);
+}
+
+bool TSimFileSystem::WriteLines(const QString& APath, const QStringList& ALines) {
+  const bool ok = TRealFileSystem::WriteLines(APath, ALines);
+  if (ok && Journal != nullptr) *Journal << QStringLiteral("files: write ") + APath.section(QLatin1Char('/'), -1);
+  return ok;
+}
+
+TSimPlatform::TSimPlatform(const QString& ARoot) {
+  auto settings = std::make_unique<TSimSettingsStore>();
+  auto folders = std::make_unique<TSimFolders>(ARoot);
+  auto instance = std::make_unique<TSimSingleInstance>();
+  auto keyboard = std::make_unique<TSimKeyboardState>();
+  auto files = std::make_unique<TSimFileSystem>();
+  auto clock = std::make_unique<TSimClock>();
+  settings->Journal = &Journal;
+  files->Journal = &Journal;
+  Settings = settings.get();
+  Folders = folders.get();
+  Instance = instance.get();
+  Keyboard = keyboard.get();
+  Files = files.get();
+  Clock = clock.get();
+  Platform.Settings = std::move(settings);
+  Platform.Folders = std::move(folders);
+  Platform.Instance = std::move(instance);
+  Platform.Keyboard = std::move(keyboard);
+  Platform.Files = std::move(files);
+  Platform.Clock = std::move(clock);
+}
+
+void TManualMainThread::Post(std::function<void()> ATask) {
+  const std::lock_guard lock(FLock);
+  FTasks.push_back(std::move(ATask));
+}
+
+bool TManualMainThread::IsMainThread() const { return std::this_thread::get_id() == FOwner; }
+
+int TManualMainThread::RunPending() {
+  int count = 0;
+  for (;;) {
+    std::function<void()> task;
+    {
+      const std::lock_guard lock(FLock);
+      if (FTasks.empty()) return count;
+      task = std::move(FTasks.front());
+      FTasks.pop_front();
+    }
+    task();
+    ++count;
+  }
+}

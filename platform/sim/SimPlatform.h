@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/MainThread.h"
+#include "platform/Platform.h"
+
+#include <QMap>
+#include <QVariant>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// In-memory settings. Values keep their written type so a test can check
+// that a value was stored as an integer or as a string.
+class TSimSettingsStore final : public ISettingsStore {
+public:
+  bool Open(const QString& AKey) override;
+  QString Problem() const override { return FProblem; }
+  std::optional<bool> ReadBool(const QString& AName) const override;
+  std::optional<int> ReadInteger(const QString& AName) const override;
+  std::optional<QString> ReadString(const QString& AName) const override;
+  void WriteBool(const QString& AName, bool AValue) override;
+  void WriteInteger(const QString& AName, int AValue) override;
+  void WriteString(const QString& AName, const QString& AValue) override;
+  bool Flush() override;
+
+  // Every key with its values, as a test sees the registry.
+  QMap<QString, QMap<QString, QVariant>> Keys;
+  QString OpenKey;
+  bool FailOpen = false;
+  int Flushes = 0;
+  QStringList* Journal = nullptr;  // "settings: flush" per successful flush
+
+private:
+  QString FProblem;
+};
+
+// Folders below one root chosen by the test.
+class TSimFolders final : public IFolders {
+public:
+  explicit TSimFolders(QString ARoot) : Root(std::move(ARoot)) {}
+  QString ExecutableFolder() const override { return Root + QStringLiteral("/bin"); }
+  QString DocumentsFolder() const override { return Root + QStringLiteral("/Documents"); }
+  QString ConfigFolder() const override { return Root + QStringLiteral("/config"); }
+  QString Root;
+};
+
+// Names held by any simulated process in this test process.
+class TSimSingleInstance final : public ISingleInstance {
+public:
+  ~TSimSingleInstance() override;
+  TInstanceResult Acquire(const QString& AName) override;
+  QString ErrorText() const override { return FailWith; }
+  QString FailWith;  // non-empty: Acquire fails with this system error
+
+private:
+  QString FHeld;
+};
+
+class TSimKeyboardState final : public IKeyboardState {
+public:
+  bool IsShiftDown() const override { return ShiftDown; }
+  bool ShiftDown = false;
+};
+
+// The real file system with copy failures on demand and a record of copies.
+class TSimFileSystem final : public TRealFileSystem {
+public:
+  bool CopyFileReplacing(const QString& ASource, const QString& ADest) override;
+  bool WriteLines(const QString& APath, const QStringList& ALines) override;
+  bool FailCopies = false;
+  QStringList Copies;              // "source -> dest" of every attempted copy
+  QStringList* Journal = nullptr;  // "files: write <name>" per written file
+};
+
+class TSimClock final : public IClock {
+public:
+  QDateTime NowLocal() const override { return Now; }
+  std::chrono::steady_clock::time_point Steady() const override { return std::chrono::steady_clock::now(); }
+  QDateTime Now = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 55));
+};
+
+// A platform whose services are the simulated ones; the typed pointers stay
+// valid while the TPlatform lives.
+struct TSimPlatform {
+  explicit TSimPlatform(const QString& ARoot);
+  TSimPlatform(const TSimPlatform&) = delete;
+  TSimPlatform& operator=(const TSimPlatform&) = delete;
+  // What the services did, in order; recording components of the engine add to it.
+  QStringList Journal;
+  TPlatform Platform;
+  TSimSettingsStore* Settings;
+  TSimFolders* Folders;
+  TSimSingleInstance* Instance;
+  TSimKeyboardState* Keyboard;
+  TSimFileSystem* Files;
+  TSimClock* Clock;
+};
+
+// Queues posted tasks; RunPending() runs them on the calling thread.
+class TManualMainThread final : public IMainThread {
+public:
+  TManualMainThread() : FOwner(std::this_thread::get_id()) {}
+  void Post(std::function<void()> ATask) override;
+  bool IsMainThread() const override;
+  // Runs the tasks queued so far (and those they post); returns how many ran.
+  int RunPending();
+
+private:
+  std::thread::id FOwner;
+  mutable std::mutex FLock;
+  std::deque<std::function<void()>> FTasks;
+};

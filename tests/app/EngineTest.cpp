@@ -1,0 +1,254 @@
+#include "app/Engine.h"
+#include "platform/sim/SimPlatform.h"
+#include "tests/app/RecordingComponents.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class EngineTest : public ::testing::Test {
+protected:
+  EngineTest() {
+    QDir().mkpath(Root.path() + QStringLiteral("/bin/DistProfiles"));
+    QDir().mkpath(Root.path() + QStringLiteral("/bin/3DxWare"));
+    WriteFile(QStringLiteral("/bin/DistProfiles/Flight.skwjson"), "flight");
+    WriteFile(QStringLiteral("/bin/DistProfiles/readme.txt"), "not a profile");
+    WriteFile(QStringLiteral("/bin/3DxWare/Stickweave.xml"), "<AppCfg/>");
+  }
+
+  void WriteFile(const QString& ARelative, const QByteArray& AData) {
+    QFile file(Root.path() + ARelative);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AData);
+  }
+
+  std::unique_ptr<TEngine> NewEngine() {
+    auto engine = std::make_unique<TEngine>(Sim.Platform, MainThread, Components.All());
+    engine->FOnCloseAgain = [this] { ++ClosesAgain; };
+    return engine;
+  }
+
+  QStringList LogLines(const TEngine& AEngine) const { return AEngine.LogLines().Lines(); }
+
+  QTemporaryDir Root;
+  TSimPlatform Sim{Root.path()};
+  TManualMainThread MainThread;
+  TRecordingComponents Components{Sim.Journal};
+  int ClosesAgain = 0;
+};
+
+TEST_F(EngineTest, CreationLogsAndCopiesDistProfilesOnTheFirstRunOnly) {
+  {
+    auto engine = NewEngine();
+    engine->Create();
+    EXPECT_EQ(LogLines(*engine), (QStringList{QStringLiteral("SYSTEM> Starting up..."),
+                                              QStringLiteral("SYSTEM> Copying dist files..."),
+                                              QStringLiteral("SYSTEM> Copying Stickweave.xml...")}));
+    const QString profiles = engine->Settings().ProfilesPath;
+    EXPECT_TRUE(QFile::exists(profiles + QStringLiteral("Flight.skwjson")));
+    EXPECT_FALSE(QFile::exists(profiles + QStringLiteral("readme.txt")));
+    EXPECT_TRUE(QFile::exists(engine->Settings().DxWareCfgPath + QStringLiteral("Stickweave.xml")));
+    QFile::remove(profiles + QStringLiteral("Flight.skwjson"));
+    engine->CloseQuery();
+  }
+  auto second = NewEngine();
+  second->Create();
+  EXPECT_FALSE(second->Settings().IsFirstRun);
+  EXPECT_FALSE(QFile::exists(second->Settings().ProfilesPath + QStringLiteral("Flight.skwjson")));
+  EXPECT_TRUE(QFile::exists(second->Settings().DxWareCfgPath + QStringLiteral("Stickweave.xml")))
+      << "the 3D mouse configuration is copied at every start";
+}
+
+TEST_F(EngineTest, FailedCopiesAreIgnored) {
+  Sim.Files->FailCopies = true;
+  auto engine = NewEngine();
+  engine->Create();
+  EXPECT_EQ(Sim.Files->Copies.size(), 2);
+  EXPECT_EQ(LogLines(*engine).size(), 3);
+  engine->Shown();
+  engine->tmrStartupTimerTimer();
+  EXPECT_EQ(engine->State(), TEngineState::esRunning);
+}
+
+TEST_F(EngineTest, UnreadableSettingsAreLoggedAndDefaultsUsed) {
+  Sim.Settings->FailOpen = true;
+  auto engine = NewEngine();
+  engine->Create();
+  const QStringList lines = LogLines(*engine);
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("SYSTEM> **Unable to read the settings: "))) << lines[1].toStdString();
+  EXPECT_EQ(engine->Settings().frmMainWidth, 950);
+}
+
+TEST_F(EngineTest, FilteredLinesStayLost) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->Settings().LogShowDevice = false;
+  engine->Log(TLogType::ltDevice, QStringLiteral("pad connected"));
+  engine->Settings().LogShowDevice = true;
+  engine->Log(TLogType::ltDevice, QStringLiteral("pad removed"));
+  const QStringList lines = LogLines(*engine);
+  EXPECT_FALSE(lines.contains(QStringLiteral("DEVICES> pad connected")));
+  EXPECT_EQ(lines.last(), QStringLiteral("DEVICES> pad removed"));
+}
+
+TEST_F(EngineTest, LogKeepsTheLast501LinesAndTellsThePresenter) {
+  auto engine = NewEngine();
+  QStringList shown;
+  engine->FOnLogLine = [&](const QString& ALine) { shown << ALine; };
+  for (int i = 1; i <= 600; ++i) engine->Log(TLogType::ltScript, QString::number(i));
+  EXPECT_EQ(shown.size(), 600);
+  const QStringList lines = LogLines(*engine);
+  ASSERT_EQ(lines.size(), 501);
+  EXPECT_EQ(lines.first(), QStringLiteral("SCRIPT> 100"));
+  engine->ClearLog();
+  EXPECT_EQ(engine->LogLines().Count(), 0);
+}
+
+TEST_F(EngineTest, LogFromAWorkerThreadArrivesThroughTheMainThread) {
+  auto engine = NewEngine();
+  std::thread worker([&] { engine->Log(TLogType::ltScript, QStringLiteral("from a task")); });
+  worker.join();
+  EXPECT_EQ(engine->LogLines().Count(), 0);
+  EXPECT_EQ(MainThread.RunPending(), 1);
+  EXPECT_EQ(LogLines(*engine), QStringList{QStringLiteral("SCRIPT> from a task")});
+}
+
+TEST_F(EngineTest, StartupTimerStartsTheComponentsInOrder) {
+  Components.Keyboard = true;
+  auto engine = NewEngine();
+  engine->Create();
+  engine->Settings().Debug = true;
+  engine->Shown();
+  EXPECT_TRUE(Components.Debug);
+  Sim.Journal.clear();
+  engine->tmrStartupTimerTimer();
+  EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "servers: start", "drivers: enumerate", "keyboard: reset",
+                                      "keyboard: connect"}));
+  EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("DRIVER> Found Brindlewerk Virtual Keyboard driver."));
+  EXPECT_TRUE(engine->IndicatorTimer().isActive());
+  EXPECT_EQ(engine->State(), TEngineState::esRunning);
+}
+
+TEST_F(EngineTest, StartupTimerFiresOnce200msAfterShowing) {
+  auto engine = NewEngine();
+  engine->Create();
+  bool running = false;
+  engine->FOnRunning = [&] { running = true; };
+  engine->Shown();
+  EXPECT_FALSE(running);
+  QTRY_VERIFY_WITH_TIMEOUT(running, 2000);
+  EXPECT_EQ(Sim.Journal.count(QStringLiteral("drivers: enumerate")), 1);
+}
+
+TEST_F(EngineTest, ShiftAtStartTurnsDevicesAndTargetingOffForGood) {
+  {
+    auto engine = NewEngine();
+    engine->Create();
+    engine->Settings().VoiceEnabled = true;
+    engine->Settings().ProfileTargetsEnabled = true;
+    engine->CloseQuery();
+  }
+  Sim.Keyboard->ShiftDown = true;
+  auto engine = NewEngine();
+  int resets = 0;
+  engine->FOnStartupReset = [&] { ++resets; };
+  engine->Create();
+  Sim.Keyboard->ShiftDown = false;  // only the snapshot at start counts
+  EXPECT_TRUE(engine->StartupReset());
+  engine->Shown();
+  Sim.Journal.clear();
+  engine->tmrStartupTimerTimer();
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(Sim.Journal.value(0), QStringLiteral("3dmouse: stop"));
+  engine->CloseQuery();
+  const auto& saved = Sim.Settings->Keys.value(engine->Settings().AppKey);
+  EXPECT_EQ(saved[QStringLiteral("DxWareEnabled")], QVariant(0));
+  EXPECT_EQ(saved[QStringLiteral("VoiceEnabled")], QVariant(0));
+  EXPECT_EQ(saved[QStringLiteral("ProfileTargetsEnabled")], QVariant(0));
+}
+
+TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->Shown();
+  engine->tmrStartupTimerTimer();
+  engine->Log(TLogType::ltScript, QStringLiteral("last words"));
+  int layouts = 0;
+  int notices = 0;
+  engine->FOnStoreLayout = [&](bwkTSettings& ASettings) {
+    ++layouts;
+    ASettings.TabBarWidth = 333;
+    Sim.Journal << QStringLiteral("window: store layout");
+  };
+  engine->FOnShowShutdownNotice = [&] { ++notices; };
+  Sim.Journal.clear();
+
+  EXPECT_EQ(engine->CloseQuery(), TCloseAnswer::caRefuse);
+  EXPECT_EQ(Sim.Journal,
+            (QStringList{"joysticks: close", "servers: stop udp", "voice: off", "drivers: reset", "drivers: release",
+                         "joysticks: close", "servers: stop all", "window: store layout", "3dmouse: stop",
+                         "files: write Log_261212143055.txt", "settings: flush", "macros: terminate all"}));
+  EXPECT_EQ(notices, 1);
+  EXPECT_FALSE(engine->IndicatorTimer().isActive());
+  EXPECT_EQ(engine->State(), TEngineState::esClosing);
+
+  QFile log(engine->Settings().LogPath + QStringLiteral("Log_261212143055.txt"));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().endsWith("SCRIPT> last words\n"));
+  EXPECT_EQ(Sim.Settings->Keys.value(engine->Settings().AppKey)[QStringLiteral("TabBarWidth")], QVariant(333));
+
+  // A second close during the grace closes at once; the cleanup does not run again.
+  Sim.Journal.clear();
+  EXPECT_EQ(engine->CloseQuery(), TCloseAnswer::caAllow);
+  EXPECT_TRUE(Sim.Journal.isEmpty());
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(engine->State(), TEngineState::esClosed);
+}
+
+TEST_F(EngineTest, GraceEndsWithASecondCloseAfterThreeSeconds) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->FOnCloseAgain = [&] {
+    ++ClosesAgain;
+    EXPECT_EQ(engine->CloseQuery(), TCloseAnswer::caAllow);
+  };
+  ASSERT_EQ(engine->CloseQuery(), TCloseAnswer::caRefuse);
+  QTest::qWait(2500);
+  EXPECT_EQ(ClosesAgain, 0);
+  QTRY_COMPARE_WITH_TIMEOUT(ClosesAgain, 1, 2000);
+  EXPECT_EQ(engine->State(), TEngineState::esClosed);
+}
+
+TEST_F(EngineTest, NoLogFileWhenLogBackupIsOff) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->Settings().BackupLogsEnabled = false;
+  engine->CloseQuery();
+  EXPECT_TRUE(QDir(engine->Settings().LogPath).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(Sim.Journal.contains(QStringLiteral("settings: flush")));
+}
+
+TEST_F(EngineTest, ASecondInstanceIsRefused) {
+  auto first = NewEngine();
+  ASSERT_EQ(first->AcquireInstance(), TInstanceResult::irAcquired);
+  TSimPlatform other(Root.path());
+  TEngine second(other.Platform, MainThread, Components.All());
+  EXPECT_EQ(second.AcquireInstance(), TInstanceResult::irAlreadyRunning);
+  TSimPlatform elsewhere(Root.path() + QStringLiteral("/other-home"));
+  TEngine third(elsewhere.Platform, MainThread, Components.All());
+  EXPECT_EQ(third.AcquireInstance(), TInstanceResult::irAcquired) << "another settings folder is another instance";
+}
+
+TEST(EngineNames, LogFileNameUsesTwoDigitYear) {
+  EXPECT_EQ(TEngine::LogFileName(QDateTime(QDate(2026, 12, 12), QTime(14, 30, 55))), QStringLiteral("Log_261212143055.txt"));
+  EXPECT_EQ(TEngine::LogFileName(QDateTime(QDate(2031, 1, 2), QTime(3, 4, 5))), QStringLiteral("Log_310102030405.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/Components.h"
+#include "core/Settings.h"
+
+#include <QStringList>
+
+// Components that write what they were asked into a journal shared with the
+// simulated platform, so a test sees the order of everything.
+class TRecordingComponents final : public IInputDevices, public ITriggerServers, public IOutputDrivers, public IMacroTasks {
+public:
+  explicit TRecordingComponents(QStringList& AJournal) : FJournal(AJournal) {}
+  void Start3DMouse(bool AEnabled) override { Note(AEnabled ? "3dmouse: start" : "3dmouse: stop"); }
+  void Stop3DMouse() override { Note("3dmouse: stop"); }
+  void CloseJoysticks() override { Note("joysticks: close"); }
+  void VoiceOff() override { Note("voice: off"); }
+  void SetDebug(bool ADebug) override { Debug = ADebug; }
+  void Start(const bwkTSettings& ASettings) override {
+    Note(ASettings.UDPServerEnabled ? "servers: start udp" : "servers: start");
+  }
+  void StopUdp() override { Note("servers: stop udp"); }
+  void StopAll() override { Note("servers: stop all"); }
+  void Enumerate() override { Note("drivers: enumerate"); }
+  bool KeyboardPresent() const override { return Keyboard; }
+  void ResetKeyboard() override { Note("keyboard: reset"); }
+  void ConnectKeyboard() override { Note("keyboard: connect"); }
+  void ResetAll() override { Note("drivers: reset"); }
+  void ReleaseAll() override { Note("drivers: release"); }
+  void TerminateAll() override { Note("macros: terminate all"); }
+
+  TComponents All() { return {this, this, this, this}; }
+  bool Keyboard = false;
+  bool Debug = false;
+
+private:
+  void Note(const char* AText) { FJournal << QLatin1String(AText); }
+  QStringList& FJournal;
+};

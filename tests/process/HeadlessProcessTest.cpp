@@ -1,0 +1,134 @@
+#include "tests/fixtures/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
+
+// A headless Stickweave in a throwaway home, killed if a test leaves it running.
+class THeadless {
+public:
+  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")}) {
+    FProcess.setProcessEnvironment(AHome.Environment());
+    FProcess.start(Binary, AArgs);
+  }
+  ~THeadless() {
+    if (FProcess.state() != QProcess::NotRunning) {
+      FProcess.kill();
+      FProcess.waitForFinished(5000);
+    }
+  }
+  // Waits until the start-up timer's steps are done.
+  bool WaitRunning() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000) {
+      FErr += FProcess.readAllStandardError();
+      if (FErr.contains("start-up complete")) return true;
+      if (!FProcess.waitForReadyRead(200) && FProcess.state() == QProcess::NotRunning) return false;
+    }
+    return false;
+  }
+  void Signal(int ASignal) { ::kill(static_cast<pid_t>(FProcess.processId()), ASignal); }
+  bool WaitFinished(int AMs) { return FProcess.waitForFinished(AMs); }
+  QProcess& Process() { return FProcess; }
+  QByteArray Out() { return FProcess.readAllStandardOutput(); }
+
+private:
+  QProcess FProcess;
+  QByteArray FErr;
+};
+
+TEST(HeadlessProcess, SigtermShutsDownInOrderAndSavesSettingsAndLog) {
+  TTempHome home;
+  THeadless app(home);
+  ASSERT_TRUE(app.WaitRunning());
+  app.Signal(SIGTERM);
+  ASSERT_TRUE(app.WaitFinished(10000));
+  EXPECT_EQ(app.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.Process().exitCode(), 0);
+  EXPECT_TRUE(app.Out().startsWith("SYSTEM> Starting up...\nSYSTEM> Copying dist files...\n"));
+
+  QSettings settings(home.ConfigFile(), QSettings::IniFormat);
+  EXPECT_EQ(settings.value(QStringLiteral("IsFirstRun")).toString(), QStringLiteral("0"));
+  EXPECT_EQ(settings.value(QStringLiteral("TCPIPServerPort")).toString(), QStringLiteral("50003"));
+
+  const QStringList logs = QDir(home.DocumentsPath() + QStringLiteral("/Logs")).entryList({QStringLiteral("Log_*.txt")});
+  ASSERT_EQ(logs.size(), 1);
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Log_\\d{12}\\.txt$")).match(logs[0]).hasMatch()) << logs[0].toStdString();
+  const QString logPath = home.DocumentsPath() + QStringLiteral("/Logs/") + logs[0];
+  QFile log(logPath);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().startsWith("SYSTEM> Starting up...\n"));
+  // The log file is written before the settings are saved.
+  EXPECT_LE(QFileInfo(logPath).lastModified(), QFileInfo(home.ConfigFile()).lastModified());
+
+  // The next start is no longer a first run and its dist copy is skipped.
+  THeadless next(home);
+  ASSERT_TRUE(next.WaitRunning());
+  next.Signal(SIGINT);
+  ASSERT_TRUE(next.WaitFinished(10000));
+  EXPECT_EQ(next.Process().exitCode(), 0);
+}
+
+TEST(HeadlessProcess, SecondInstanceIsRefusedAndTheFirstGoesOn) {
+  TTempHome home;
+  THeadless first(home);
+  ASSERT_TRUE(first.WaitRunning());
+  for (const QStringList& args : {QStringList{QStringLiteral("--headless")}}) {
+    QProcess second;
+    second.setProcessEnvironment(home.Environment());
+    second.start(Binary, args);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("The application is already running."));
+  }
+  EXPECT_EQ(first.Process().state(), QProcess::Running);
+  first.Signal(SIGTERM);
+  ASSERT_TRUE(first.WaitFinished(10000));
+  EXPECT_EQ(first.Process().exitCode(), 0);
+}
+
+TEST(HeadlessProcess, SecondSignalDuringTheGraceEndsAtOnce) {
+  TTempHome home;
+  THeadless app(home);
+  ASSERT_TRUE(app.WaitRunning());
+  QElapsedTimer timer;
+  timer.start();
+  app.Signal(SIGTERM);
+  app.WaitFinished(300);
+  ASSERT_EQ(app.Process().state(), QProcess::Running) << "the first signal starts the 3-second grace";
+  app.Signal(SIGTERM);
+  ASSERT_TRUE(app.WaitFinished(10000));
+  EXPECT_LT(timer.elapsed(), 2500);
+  EXPECT_EQ(app.Process().exitCode(), 0);
+  EXPECT_TRUE(QFileInfo::exists(home.ConfigFile()));
+}
+
+TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
+  TTempHome home;
+  QProcess app;
+  QProcessEnvironment env = home.Environment();
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  app.setProcessEnvironment(env);
+  app.start(Binary, {});
+  ASSERT_TRUE(app.waitForFinished(10000));
+  EXPECT_EQ(app.exitCode(), 2);
+  EXPECT_TRUE(app.readAllStandardError().contains("--headless"));
+  EXPECT_FALSE(QFileInfo::exists(home.ConfigFile())) << "nothing started, nothing written";
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "app/Engine.h"
+#include "platform/sim/SimPlatform.h"
+#include "ui/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList Captions(const QMenu* AMenu) {
+  QStringList captions;
+  for (const QAction* action : AMenu->actions())
+    if (!action->isSeparator()) captions << action->text();
+  return captions;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  QTemporaryDir Root;
+  TSimPlatform Sim{Root.path()};
+  TManualMainThread MainThread;
+  TIdleComponents Idle;
+  TEngine Engine{Sim.Platform, MainThread, {&Idle, &Idle, &Idle, &Idle}};
+};
+
+TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
+  TfrmMain window(Engine);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Stickweave ") + QStringLiteral(STICKWEAVE_VERSION));
+
+  QStringList titles;
+  for (const QAction* action : window.menuBar()->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"File", "View", "Input", "Profile", "Macro", "Trigger", "Script", "Output", "Tools", "Help"}));
+
+  struct TMenuCase {
+    const char* Menu;
+    QStringList Captions;
+  };
+  const TMenuCase menus[] = {
+      {"mnuFile", {"Exit"}},
+      {"mnuView", {"Theme", "Reset Layout", "Magnifier", "Stay on Top", "Tooltips"}},
+      {"mnuInput", {"Voice...", "3DxWare...", "Other Devices"}},
+      {"mnuInputOtherDevices", {"Add...", "Delete..."}},
+      {"mnuProfile", {"New...", "Rename...", "Duplicate...", "Edit Target...", "Import...", "Backup...", "Explore...", "Delete..."}},
+      {"mnuMacro", {"New...", "Rename...", "Duplicate...", "Run", "Stop All Running Macros", "Toggle Enable/Disable", "Delete..."}},
+      {"mnuTrigger", {"Voice...", "Single Button or Combo...", "Single-Button Down...", "Single-Button Up...", "3DxWare Taps",
+                      "Digital", "External", "Edit...", "Toggle Enable/Disable", "Delete..."}},
+      {"mnuTrigger3DxWareTaps", {"1 Tap", "2 Taps", "3 Taps", "4 Taps"}},
+      {"mnuTriggerDigital", {"- Rx", "+ Rx", "- Ry", "+ Ry", "- Rz", "+ Rz", "- Tx", "+ Tx", "- Ty", "+ Ty", "- Tz", "+ Tz"}},
+      {"mnuTriggerExternal", {"UDP...", "Configure UDP Trigger Server...", "TCP/IP...", "Configure TCP/IP Trigger Server..."}},
+      {"mnuScript", {"Joystick (Driver)", "Mouse (Driver)", "Keyboard (Driver)...", "Keyboard (SendInput)", "External",
+                     "Pause...", "Comment...", "Curve Group...", "Repeat START...", "Repeat END", "Macro SYNCH...",
+                     "Macro ASYNC...", "Change Profile...", "Reset Drivers", "Stop All Running Macros",
+                     "Toggle Enabled/Disabled", "Delete...", "Up", "Down", "Edit..."}},
+      {"mnuScriptJoystick", {"Button [DOWN/UP]...", "Button [DOWN]...", "Button [UP]...", "Hat [DOWN/UP]...", "Hat [DOWN]...", "Hat [UP]..."}},
+      {"mnuScriptMouse", {"Mouse Move Abs (Driver)...", "Mouse Move Relative (Driver)..."}},
+      {"mnuScriptSendInput", {"Key [DOWN]...", "Key [UP]...", "Text..."}},
+      {"mnuScriptExternal", {"Run File...", "Send UDP...", "Play Sound..."}},
+      {"mnuOutput", {"Drivers...", "Joystick", "Mouse", "Keyboard"}},
+      {"mnuOutputJoystick", {"Edit Source...", "Bind Button or Hat", "Bind Axis - Left", "Bind Axis - Both", "Bind Axis - Right",
+                             "Clear Source", "Clear All Sources..."}},
+      {"mnuOutputMouse", {"Clear Log", "Clear", "Reset Driver"}},
+      {"mnuTools", {"TCP/IP Remote...", "UDP Trigger Sender...", "Script Send UDP Receiver...", "Window Size", "Debug"}},
+      {"mnuToolsWindowSize", {"1024 x 720"}},
+      {"mnuHelp", {"Online Forums...", "Online Knowledge Base...", "About..."}},
+  };
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.Menu);
+    const auto* menu = window.findChild<QMenu*>(QLatin1String(m.Menu));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Captions(menu), m.Captions);
+  }
+
+  // What this build does not have yet stays disabled rather than pretending.
+  for (const char* name : {"actMacroNew", "actProfileNew", "actInputVoice", "actScriptAddPause", "actViewTheme"})
+    EXPECT_FALSE(window.Action(QLatin1String(name))->isEnabled()) << name;
+  for (const char* name : {"actFileExit", "actViewResetLayout", "actViewStayOnTop", "actViewTooltips",
+                           "actToolsWindowSize1024x720", "actToolsDebug", "actHelpAbout"})
+    EXPECT_TRUE(window.Action(QLatin1String(name))->isEnabled()) << name;
+
+  EXPECT_EQ(window.LogArea()->toPlainText().split(QLatin1Char('\n')).first(), QStringLiteral("SYSTEM> Starting up..."));
+  EXPECT_EQ(Captions(window.LogMenu()), (QStringList{"System", "Voice", "3DxWare", "Devices", "Drivers", "Script", "Clear"}));
+  EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("sbTargetApp"))->text(), QStringLiteral("No Profile Target Defined"));
+  EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("cbProfileTargeting"))->text(), QStringLiteral("Enable Profile Targeting"));
+}
+
+TEST_F(MainWindowTest, LogMenuSetsFiltersAndClears) {
+  TfrmMain window(Engine);
+  QAction* devices = nullptr;
+  QAction* clear = nullptr;
+  for (QAction* item : window.LogMenu()->actions()) {
+    if (item->text() == QStringLiteral("Devices")) devices = item;
+    if (item->text() == QStringLiteral("Clear")) clear = item;
+  }
+  ASSERT_NE(devices, nullptr);
+  EXPECT_TRUE(devices->isChecked());
+  devices->trigger();
+  EXPECT_FALSE(Engine.Settings().LogShowDevice);
+  Engine.Log(TLogType::ltDevice, QStringLiteral("hidden"));
+  Engine.Log(TLogType::ltSystem, QStringLiteral("shown"));
+  EXPECT_FALSE(window.LogArea()->toPlainText().contains(QStringLiteral("hidden")));
+  EXPECT_TRUE(window.LogArea()->toPlainText().endsWith(QStringLiteral("SYSTEM> shown")));
+  clear->trigger();
+  EXPECT_TRUE(window.LogArea()->toPlainText().isEmpty());
+  EXPECT_EQ(Engine.LogLines().Count(), 0);
+}
+
+TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.close());
+  ASSERT_NE(window.ShutdownNotice(), nullptr);
+  EXPECT_EQ(window.ShutdownNotice()->windowTitle(), QStringLiteral("Shutting Down"));
+  EXPECT_TRUE(window.ShutdownNotice()->isVisible());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(window.ShutdownNotice()->findChildren<QLabel*>().last()->text(),
+            QStringLiteral("Uninitializing devices.  Please wait..."));
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {
+  {
+    TfrmMain window(Engine);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QTabWidget*>(QStringLiteral("pcMain"))->setCurrentIndex(3);
+    auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splMain"));
+    splitter->setSizes({420, window.width() - 420});
+    window.close();
+  }
+  const auto& saved = Sim.Settings->Keys.value(Engine.Settings().AppKey);
+  EXPECT_EQ(saved[QStringLiteral("RecentTab")], QVariant(3));
+  EXPECT_EQ(saved[QStringLiteral("TabBarWidth")], QVariant(420));
+  EXPECT_EQ(saved[QStringLiteral("IsFirstRun")], QVariant(0));
+
+  TSimPlatform again(Root.path());
+  again.Settings->Keys = Sim.Settings->Keys;
+  TEngine engine(again.Platform, MainThread, {&Idle, &Idle, &Idle, &Idle});
+  TfrmMain window(engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.findChild<QTabWidget*>(QStringLiteral("pcMain"))->currentIndex(), 3);
+  EXPECT_EQ(window.findChild<QSplitter*>(QStringLiteral("splMain"))->sizes().value(0), 420);
+}
+
+TEST_F(MainWindowTest, ViewOptionsAndWindowSize) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.Action(QStringLiteral("actViewStayOnTop"))->trigger();
+  EXPECT_TRUE(Engine.Settings().StayOnTop);
+  EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  window.Action(QStringLiteral("actViewTooltips"))->trigger();
+  EXPECT_FALSE(Engine.Settings().ShowHints);
+  window.Action(QStringLiteral("actToolsDebug"))->trigger();
+  EXPECT_TRUE(Engine.Settings().Debug);
+
+  window.Action(QStringLiteral("actToolsWindowSize1024x720"))->trigger();
+  EXPECT_EQ(window.size(), QSize(1024, 720));
+  EXPECT_EQ(window.findChild<QSplitter*>(QStringLiteral("splMain"))->sizes().value(0), 386);  // 1024 / 2.65
+}
+
+}  // namespace

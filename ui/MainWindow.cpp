@@ -1,0 +1,625 @@
+#include "ui/MainWindow.h"
+
+#include "app/Engine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+QTreeWidget* NewList(QWidget* AParent, const QString& AName, const QStringList& AColumns) {
+  auto* list = new QTreeWidget(AParent);
+  list->setObjectName(AName);
+  list->setHeaderLabels(AColumns);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setAlternatingRowColors(false);
+  list->header()->setStretchLastSection(true);
+  return list;
+}
+
+QGroupBox* NewGroup(QWidget* AParent, const QString& ATitle, QWidget* AContent) {
+  auto* group = new QGroupBox(ATitle, AParent);
+  auto* layout = new QVBoxLayout(group);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(AContent);
+  return group;
+}
+
+QPushButton* NewButton(QWidget* AParent, QAction* AAction, const QString& ACaption) {
+  auto* button = new QPushButton(ACaption, AParent);
+  button->setEnabled(AAction->isEnabled());
+  button->setToolTip(AAction->toolTip());
+  QObject::connect(button, &QPushButton::clicked, AAction, &QAction::trigger);
+  QObject::connect(AAction, &QAction::changed, button, [button, AAction] { button->setEnabled(AAction->isEnabled()); });
+  return button;
+}
+
+// A page with a title-less list and a note of what fills it.
+QWidget* ListPage(QWidget* AParent, const QString& AName, const QStringList& AColumns) {
+  auto* page = new QWidget(AParent);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(NewList(page, AName, AColumns));
+  return page;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), FEngine(AEngine) {
+  setObjectName(QStringLiteral("frmMain"));
+  setMinimumSize(900, 650);
+  BuildMenus();
+
+  auto* central = new QWidget(this);
+  auto* centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(6, 6, 6, 0);
+  splMain = new QSplitter(Qt::Horizontal, central);
+  splMain->setObjectName(QStringLiteral("splMain"));
+  splMain->setChildrenCollapsible(false);
+  splMain->addWidget(BuildLeftPanel());
+  splMain->addWidget(BuildMacroPanel());
+  splMain->setStretchFactor(0, 0);
+  splMain->setStretchFactor(1, 1);
+  centralLayout->addWidget(splMain);
+  setCentralWidget(central);
+  BuildStatusBar();
+
+  FEngine.FOnLogLine = [this](const QString& ALine) { memLog->appendPlainText(ALine); };
+  FEngine.FOnLogCleared = [this] { memLog->clear(); };
+  FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
+  FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
+  FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
+  FEngine.FOnCloseAgain = [this] { close(); };
+  qApp->installEventFilter(this);
+
+  FEngine.Create();
+
+  const bwkTSettings& settings = FEngine.Settings();
+  setWindowTitle(FEngine.Context().Caption());
+  pcMain->setCurrentIndex(qBound(0, settings.RecentTab, pcMain->count() - 1));
+  pcInput->setCurrentIndex(qBound(0, settings.RecentInputTab, pcInput->count() - 1));
+  pcOutput->setCurrentIndex(qBound(0, settings.RecentOutputTab, pcOutput->count() - 1));
+  pcMacros->setCurrentIndex(qBound(0, settings.RecentMacroTab, pcMacros->count() - 1));
+  for (QAction* item : pumLog->actions())
+    if (item->isCheckable()) item->setChecked(LogFilter(FEngine.Settings(), static_cast<TLogType>(item->data().toInt())));
+  Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
+  resize(settings.frmMainWidth, settings.frmMainHeight);
+  RefreshStatusBar();
+}
+
+TfrmMain::~TfrmMain() {
+  qApp->removeEventFilter(this);
+  FEngine.FOnLogLine = nullptr;
+  FEngine.FOnLogCleared = nullptr;
+  FEngine.FOnStartupReset = nullptr;
+  FEngine.FOnShowShutdownNotice = nullptr;
+  FEngine.FOnStoreLayout = nullptr;
+  FEngine.FOnCloseAgain = nullptr;
+}
+
+QAction* TfrmMain::Action(const QString& AName) const { return findChild<QAction*>(AName); }
+
+QAction* TfrmMain::AddAction(QMenu* AMenu, const QString& AName, const QString& ACaption, bool AEnabled) {
+  auto* action = new QAction(ACaption, this);
+  action->setObjectName(AName);
+  action->setEnabled(AEnabled);
+  if (AMenu != nullptr) AMenu->addAction(action);
+  return action;
+}
+
+void TfrmMain::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  const auto menu = [this](QMenu* AParent, const QString& AName, const QString& ATitle) {
+    QMenu* m = AParent != nullptr ? AParent->addMenu(ATitle) : menuBar()->addMenu(ATitle);
+    m->setObjectName(AName);
+    return m;
+  };
+  // Every caption is present from the start; an action whose subsystem is not
+  // there yet stays disabled.
+  QMenu* file = menu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("File"));
+  connect(AddAction(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true), &QAction::triggered, this,
+          &QWidget::close);
+
+  QMenu* view = menu(nullptr, QStringLiteral("mnuView"), QStringLiteral("View"));
+  AddAction(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
+  connect(AddAction(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
+          &QAction::triggered, this, &TfrmMain::ResetLayout);
+  AddAction(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
+  QAction* stayOnTop = AddAction(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
+  stayOnTop->setCheckable(true);
+  connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
+    FEngine.Settings().StayOnTop = AChecked;
+    ApplyStayOnTop(AChecked);
+  });
+  QAction* tooltips = AddAction(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
+  tooltips->setCheckable(true);
+  connect(tooltips, &QAction::triggered, this, [this](bool AChecked) { FEngine.Settings().ShowHints = AChecked; });
+
+  QMenu* input = menu(nullptr, QStringLiteral("mnuInput"), QStringLiteral("Input"));
+  AddAction(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
+  AddAction(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
+  QMenu* devices = menu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
+  AddAction(devices, QStringLiteral("actDeviceAdd"), QStringLiteral("Add..."));
+  AddAction(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
+  AddAction(nullptr, QStringLiteral("actDeviceEdit"), QStringLiteral("Edit..."));
+  AddAction(nullptr, QStringLiteral("actDeviceReconnectAll"), QStringLiteral("Reconnect All"));
+
+  QMenu* profile = menu(nullptr, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
+  for (const auto& [name, caption] : {std::pair{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},
+                                      {"actProfileDuplicate", "Duplicate..."}, {"actProfileEditTarget", "Edit Target..."},
+                                      {"actProfileImport", "Import..."}, {"actProfileBackup", "Backup..."},
+                                      {"actProfileExplore", "Explore..."}, {"actProfileDelete", "Delete..."}})
+    AddAction(profile, QLatin1String(name), QLatin1String(caption));
+
+  QMenu* macro = menu(nullptr, QStringLiteral("mnuMacro"), QStringLiteral("Macro"));
+  for (const auto& [name, caption] :
+       {std::pair{"actMacroNew", "New..."}, {"actMacroRename", "Rename..."}, {"actMacroDuplicate", "Duplicate..."},
+        {"actMacroRun", "Run"}, {"actMacroStopAll", "Stop All Running Macros"},
+        {"actMacrosToggleEnableDisable", "Toggle Enable/Disable"}, {"actMacroDelete", "Delete..."}})
+    AddAction(macro, QLatin1String(name), QLatin1String(caption));
+
+  QMenu* trigger = menu(nullptr, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
+  AddAction(trigger, QStringLiteral("actTriggerAddVoice"), QStringLiteral("Voice..."));
+  AddAction(trigger, QStringLiteral("actTriggerAddCombo"), QStringLiteral("Single Button or Combo..."));
+  AddAction(trigger, QStringLiteral("actTriggerAddButtonDown"), QStringLiteral("Single-Button Down..."));
+  AddAction(trigger, QStringLiteral("actTriggerAddButtonUp"), QStringLiteral("Single-Button Up..."));
+  QMenu* taps = menu(trigger, QStringLiteral("mnuTrigger3DxWareTaps"), QStringLiteral("3DxWare Taps"));
+  for (int i = 1; i <= 4; ++i)
+    AddAction(taps, QStringLiteral("actTriggerAddTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
+  QMenu* digital = menu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
+  for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
+    AddAction(digital, QStringLiteral("actTriggerAddDigitalMinus%1").arg(QLatin1String(axis)), QStringLiteral("- ") + QLatin1String(axis));
+    AddAction(digital, QStringLiteral("actTriggerAddDigitalPlus%1").arg(QLatin1String(axis)), QStringLiteral("+ ") + QLatin1String(axis));
+  }
+  QMenu* external = menu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
+  AddAction(external, QStringLiteral("actTriggerAddUDP"), QStringLiteral("UDP..."));
+  AddAction(external, QStringLiteral("actTriggerConfigureUDP"), QStringLiteral("Configure UDP Trigger Server..."));
+  AddAction(external, QStringLiteral("actTriggerAddTCPIP"), QStringLiteral("TCP/IP..."));
+  AddAction(external, QStringLiteral("actTriggerConfigureTCPIP"), QStringLiteral("Configure TCP/IP Trigger Server..."));
+  AddAction(trigger, QStringLiteral("actTriggerEdit"), QStringLiteral("Edit..."));
+  AddAction(trigger, QStringLiteral("actTriggerToggleEnableDisable"), QStringLiteral("Toggle Enable/Disable"));
+  AddAction(trigger, QStringLiteral("actTriggerDelete"), QStringLiteral("Delete..."));
+  AddAction(nullptr, QStringLiteral("actTriggerSummaryExport"), QStringLiteral("Export Trigger Summary as .csv..."));
+
+  QMenu* script = menu(nullptr, QStringLiteral("mnuScript"), QStringLiteral("Script"));
+  QMenu* joystick = menu(script, QStringLiteral("mnuScriptJoystick"), QStringLiteral("Joystick (Driver)"));
+  for (const auto& [name, caption] :
+       {std::pair{"actScriptAddButtonDownUp", "Button [DOWN/UP]..."}, {"actScriptAddButtonDown", "Button [DOWN]..."},
+        {"actScriptAddButtonUp", "Button [UP]..."}, {"actScriptAddHatDownUp", "Hat [DOWN/UP]..."},
+        {"actScriptAddHatDown", "Hat [DOWN]..."}, {"actScriptAddHatUp", "Hat [UP]..."}})
+    AddAction(joystick, QLatin1String(name), QLatin1String(caption));
+  QMenu* mouse = menu(script, QStringLiteral("mnuScriptMouse"), QStringLiteral("Mouse (Driver)"));
+  AddAction(mouse, QStringLiteral("actScriptAddMouseMoveAbs"), QStringLiteral("Mouse Move Abs (Driver)..."));
+  AddAction(mouse, QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("Mouse Move Relative (Driver)..."));
+  AddAction(script, QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("Keyboard (Driver)..."));
+  QMenu* sendInput = menu(script, QStringLiteral("mnuScriptSendInput"), QStringLiteral("Keyboard (SendInput)"));
+  AddAction(sendInput, QStringLiteral("actScriptAddKeyDown"), QStringLiteral("Key [DOWN]..."));
+  AddAction(sendInput, QStringLiteral("actScriptAddKeyUp"), QStringLiteral("Key [UP]..."));
+  AddAction(sendInput, QStringLiteral("actScriptAddText"), QStringLiteral("Text..."));
+  QMenu* scriptExternal = menu(script, QStringLiteral("mnuScriptExternal"), QStringLiteral("External"));
+  AddAction(scriptExternal, QStringLiteral("actScriptAddRunFile"), QStringLiteral("Run File..."));
+  AddAction(scriptExternal, QStringLiteral("actScriptAddSendUDP"), QStringLiteral("Send UDP..."));
+  AddAction(scriptExternal, QStringLiteral("actScriptAddPlaySound"), QStringLiteral("Play Sound..."));
+  for (const auto& [name, caption] :
+       {std::pair{"actScriptAddPause", "Pause..."}, {"actScriptAddComment", "Comment..."},
+        {"actScriptAddCurveGroup", "Curve Group..."}, {"actScriptAddRepeatStart", "Repeat START..."},
+        {"actScriptAddRepeatEnd", "Repeat END"}, {"actScriptAddMacroSync", "Macro SYNCH..."},
+        {"actScriptAddMacroAsync", "Macro ASYNC..."}, {"actScriptAddProfile", "Change Profile..."},
+        {"actScriptAddResetDrivers", "Reset Drivers"}, {"actScrptAddStopAllMacros", "Stop All Running Macros"}})
+    AddAction(script, QLatin1String(name), QLatin1String(caption));
+  script->addSeparator();
+  AddAction(script, QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("Toggle Enabled/Disabled"));
+  AddAction(script, QStringLiteral("actScriptDelete"), QStringLiteral("Delete..."))
+      ->setToolTip(QStringLiteral("Delete the currently selected script command"));
+  AddAction(script, QStringLiteral("actScriptUp"), QStringLiteral("Up"))
+      ->setToolTip(QStringLiteral("Move selected script command to the prior position in the list"));
+  AddAction(script, QStringLiteral("actScriptDown"), QStringLiteral("Down"))
+      ->setToolTip(QStringLiteral("Move selected script command to the next position in the list"));
+  AddAction(script, QStringLiteral("actScriptEdit"), QStringLiteral("Edit..."))
+      ->setToolTip(QStringLiteral("Edit the currently selected script command"));
+
+  QMenu* output = menu(nullptr, QStringLiteral("mnuOutput"), QStringLiteral("Output"));
+  AddAction(output, QStringLiteral("actOutputDrivers"), QStringLiteral("Drivers..."));
+  QMenu* outJoystick = menu(output, QStringLiteral("mnuOutputJoystick"), QStringLiteral("Joystick"));
+  for (const auto& [name, caption] :
+       {std::pair{"actOutputEditSource", "Edit Source..."}, {"actOutputBindButtonOrHat", "Bind Button or Hat"},
+        {"actOutputBindAxisLeft", "Bind Axis - Left"}, {"actOutputBindAxisBoth", "Bind Axis - Both"},
+        {"actOutputBindAxisRight", "Bind Axis - Right"}, {"actOutputClearSource", "Clear Source"},
+        {"actOutputClearAllSources", "Clear All Sources..."}})
+    AddAction(outJoystick, QLatin1String(name), QLatin1String(caption));
+  for (const char* device : {"Mouse", "Keyboard"}) {
+    QMenu* sub = menu(output, QStringLiteral("mnuOutput%1").arg(QLatin1String(device)), QLatin1String(device));
+    AddAction(sub, QStringLiteral("actOutput%1ClearLog").arg(QLatin1String(device)), QStringLiteral("Clear Log"));
+    AddAction(sub, QStringLiteral("actOutput%1Clear").arg(QLatin1String(device)), QStringLiteral("Clear"));
+    AddAction(sub, QStringLiteral("actOutput%1ResetDriver").arg(QLatin1String(device)), QStringLiteral("Reset Driver"));
+  }
+
+  QMenu* tools = menu(nullptr, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
+  AddAction(tools, QStringLiteral("actToolsTCPIPRemote"), QStringLiteral("TCP/IP Remote..."));
+  AddAction(tools, QStringLiteral("actToolsUDPTriggerSender"), QStringLiteral("UDP Trigger Sender..."));
+  AddAction(tools, QStringLiteral("actToolsSendUDPReceiver"), QStringLiteral("Script Send UDP Receiver..."));
+  QMenu* windowSize = menu(tools, QStringLiteral("mnuToolsWindowSize"), QStringLiteral("Window Size"));
+  connect(AddAction(windowSize, QStringLiteral("actToolsWindowSize1024x720"), QStringLiteral("1024 x 720"), true),
+          &QAction::triggered, this, &TfrmMain::SetWindowSize1024x720);
+  QAction* debug = AddAction(tools, QStringLiteral("actToolsDebug"), QStringLiteral("Debug"), true);
+  debug->setCheckable(true);
+  connect(debug, &QAction::triggered, this, [this](bool AChecked) { FEngine.SetDebug(AChecked); });
+
+  QMenu* help = menu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
+  AddAction(help, QStringLiteral("actHelpForums"), QStringLiteral("Online Forums..."));
+  AddAction(help, QStringLiteral("actHelpKnowledgeBase"), QStringLiteral("Online Knowledge Base..."));
+  connect(AddAction(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
+          [this] {
+            const bwkTAppContextJoy& c = FEngine.Context();
+            QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
+                              QStringLiteral("<h3>%1</h3><p>Build %2</p><p>%3<br>%4</p>")
+                                  .arg(c.ShortName(), c.Build(), c.Email().toHtmlEscaped(), c.Website().toHtmlEscaped()),
+                              QMessageBox::NoButton, this);
+            about.setObjectName(QStringLiteral("frmAbout"));
+            about.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+            about.exec();
+          });
+  bar->setObjectName(QStringLiteral("mnuMain"));
+}
+
+QWidget* TfrmMain::BuildLeftPanel() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("pnlLeft"));
+  panel->setMinimumWidth(150);
+  auto* layout = new QVBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  cbProfiles = new QComboBox(panel);
+  cbProfiles->setObjectName(QStringLiteral("cbProfiles"));
+  layout->addWidget(NewGroup(panel, QStringLiteral("Profile"), cbProfiles));
+
+  pcMain = new QTabWidget(panel);
+  pcMain->setObjectName(QStringLiteral("pcMain"));
+
+  pcInput = new QTabWidget(pcMain);
+  pcInput->setObjectName(QStringLiteral("pcInput"));
+  {
+    auto* voice = new QWidget(pcInput);
+    auto* v = new QVBoxLayout(voice);
+    auto* level = new QProgressBar(voice);
+    level->setObjectName(QStringLiteral("pbVoiceLevel"));
+    level->setTextVisible(false);
+    level->setMaximumHeight(8);
+    level->setValue(0);
+    v->addWidget(level);
+    v->addWidget(NewList(voice, QStringLiteral("lvVoiceCommands"), {QStringLiteral("Voice Commands")}));
+    auto* copy = new QPushButton(QStringLiteral("Copy to Clipboard"), voice);
+    copy->setEnabled(false);
+    v->addWidget(copy, 0, Qt::AlignRight);
+    pcInput->addTab(voice, QStringLiteral("Voice"));
+
+    auto* dx = new QWidget(pcInput);
+    auto* d = new QVBoxLayout(dx);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(NewList(dx, QStringLiteral("lvDxCurveGroups"), {QStringLiteral("Curve Groups")}));
+    lists->addWidget(NewList(dx, QStringLiteral("lvDxCurves"), {QStringLiteral("Curves")}));
+    d->addLayout(lists, 1);
+    auto* dxAxes = new QGroupBox(QStringLiteral("3DxWare Axes"), dx);
+    dxAxes->setObjectName(QStringLiteral("gbDxAxes"));
+    dxAxes->setMinimumHeight(140);
+    d->addWidget(dxAxes, 1);
+    pcInput->addTab(dx, QStringLiteral("3DxWare"));
+
+    auto* hid = new QWidget(pcInput);
+    auto* h = new QVBoxLayout(hid);
+    auto* deviceBox = new QComboBox(hid);
+    deviceBox->setObjectName(QStringLiteral("cbDevices"));
+    h->addWidget(deviceBox);
+    auto* hidLists = new QHBoxLayout;
+    hidLists->addWidget(NewList(hid, QStringLiteral("lvDeviceCurveGroups"), {QStringLiteral("Curve Groups")}));
+    hidLists->addWidget(NewList(hid, QStringLiteral("lvDeviceCurves"), {QStringLiteral("Curves")}));
+    h->addLayout(hidLists, 1);
+    auto* hidAxes = new QGroupBox(QStringLiteral("Joystick Axes"), hid);
+    hidAxes->setObjectName(QStringLiteral("gbHidAxes"));
+    hidAxes->setMinimumHeight(140);
+    h->addWidget(hidAxes, 1);
+    pcInput->addTab(hid, QStringLiteral("HID"));
+  }
+  pcMain->addTab(pcInput, QStringLiteral("Input"));
+
+  pcOutput = new QTabWidget(pcMain);
+  pcOutput->setObjectName(QStringLiteral("pcOutput"));
+  {
+    auto* joystick = new QWidget(pcOutput);
+    auto* j = new QVBoxLayout(joystick);
+    auto* sent = new QGroupBox(QStringLiteral("Sent to Joystick Driver"), joystick);
+    sent->setObjectName(QStringLiteral("gbOutputAxes"));
+    j->addWidget(sent);
+    pcOutput->addTab(joystick, QStringLiteral("Joystick"));
+    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvMouseAbsLog"), {QStringLiteral("Activity")}), QStringLiteral("Mouse Abs"));
+    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvMouseRelLog"), {QStringLiteral("Activity")}), QStringLiteral("Mouse Rel"));
+    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvKeyboardLog"), {QStringLiteral("Activity")}), QStringLiteral("Keyboard"));
+  }
+  pcMain->addTab(pcOutput, QStringLiteral("Output"));
+
+  pcMain->addTab(ListPage(pcMain, QStringLiteral("lvSummary"), {QStringLiteral("Macro"), QStringLiteral("Trigger")}),
+                 QStringLiteral("Summary"));
+
+  auto* logPage = new QWidget(pcMain);
+  {
+    auto* l = new QVBoxLayout(logPage);
+    l->setContentsMargins(4, 4, 4, 4);
+    lvThreads = NewList(logPage, QStringLiteral("lvThreads"), {QStringLiteral("Id"), QStringLiteral("Macro")});
+    auto* running = NewGroup(logPage, QStringLiteral("Running Macros"), lvThreads);
+    running->setMaximumHeight(160);
+    l->addWidget(running);
+    memLog = new QPlainTextEdit(logPage);
+    memLog->setObjectName(QStringLiteral("memLog"));
+    memLog->setReadOnly(true);
+    memLog->setMaximumBlockCount(TLogLines::MaxLines);
+    memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memLog->setFont(QFont(QStringLiteral("Monospace"), 9));
+    memLog->setContextMenuPolicy(Qt::CustomContextMenu);
+    l->addWidget(NewGroup(logPage, QStringLiteral("Activity"), memLog), 1);
+
+    pumLog = new QMenu(memLog);
+    pumLog->setObjectName(QStringLiteral("pumLog"));
+    for (const auto& [caption, type] :
+         {std::pair{"System", TLogType::ltSystem}, {"Voice", TLogType::ltVoice}, {"3DxWare", TLogType::lt3DxWare},
+          {"Devices", TLogType::ltDevice}, {"Drivers", TLogType::ltHID}, {"Script", TLogType::ltScript}}) {
+      QAction* item = pumLog->addAction(QLatin1String(caption));
+      item->setCheckable(true);
+      item->setData(static_cast<int>(type));
+      connect(item, &QAction::triggered, this,
+              [this, type](bool AChecked) { LogFilter(FEngine.Settings(), type) = AChecked; });
+    }
+    pumLog->addSeparator();
+    connect(pumLog->addAction(QStringLiteral("Clear")), &QAction::triggered, this, [this] { FEngine.ClearLog(); });
+    connect(memLog, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& APos) { pumLog->popup(memLog->viewport()->mapToGlobal(APos)); });
+  }
+  pcMain->addTab(logPage, QStringLiteral("Log"));
+
+  auto* notes = new QTabWidget(pcMain);
+  notes->setObjectName(QStringLiteral("pcNotes"));
+  memNotes = new QPlainTextEdit(notes);
+  memNotes->setObjectName(QStringLiteral("memNotes"));
+  memNotes->setEnabled(false);
+  notes->addTab(memNotes, QStringLiteral("Profile"));
+  pcMain->addTab(notes, QStringLiteral("Notes"));
+
+  layout->addWidget(pcMain, 1);
+  return panel;
+}
+
+QWidget* TfrmMain::BuildMacroPanel() {
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(6, 6, 6, 6);
+
+  lblVoiceMuted = new QLabel(QStringLiteral("Voice Muted"), content);
+  lblVoiceMuted->setObjectName(QStringLiteral("lblVoiceMuted"));
+  lblVoiceMuted->setAlignment(Qt::AlignCenter);
+  lblVoiceMuted->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: white; background: palette(highlight); padding: 4px; }"));
+  lblVoiceMuted->setVisible(false);
+  layout->addWidget(lblVoiceMuted);
+
+  auto* buttons = new QHBoxLayout;
+  for (const auto& [name, caption] : {std::pair{"actMacroNew", "New"}, {"actMacroRename", "Rename"},
+                                      {"actMacroDuplicate", "Duplicate"}, {"actMacroDelete", "Delete"},
+                                      {"actMacroRun", "Run"}})
+    buttons->addWidget(NewButton(content, Action(QLatin1String(name)), QLatin1String(caption)));
+  buttons->addStretch();
+  layout->addLayout(buttons);
+
+  splMacros = new QSplitter(Qt::Vertical, content);
+  splMacros->setObjectName(QStringLiteral("splMacros"));
+  splMacros->setChildrenCollapsible(false);
+  lvMacros = NewList(splMacros, QStringLiteral("lvMacros"), {QStringLiteral("Name")});
+  splMacros->addWidget(lvMacros);
+
+  pcMacros = new QTabWidget(splMacros);
+  pcMacros->setObjectName(QStringLiteral("pcMacros"));
+  auto* triggers = new QWidget(pcMacros);
+  {
+    auto* t = new QVBoxLayout(triggers);
+    auto* row = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("Add"), triggers);
+    add->setObjectName(QStringLiteral("btnTriggerAdd"));
+    add->setEnabled(false);
+    row->addWidget(add);
+    row->addWidget(NewButton(triggers, Action(QStringLiteral("actTriggerDelete")), QStringLiteral("Delete")));
+    row->addWidget(NewButton(triggers, Action(QStringLiteral("actTriggerEdit")), QStringLiteral("Edit")));
+    row->addStretch();
+    t->addLayout(row);
+    lvTriggers = NewList(triggers, QStringLiteral("lvTriggers"), {QStringLiteral("Trigger")});
+    t->addWidget(lvTriggers);
+  }
+  pcMacros->addTab(triggers, QStringLiteral("Triggers"));
+  auto* scriptPage = new QWidget(pcMacros);
+  {
+    auto* s = new QVBoxLayout(scriptPage);
+    auto* row = new QHBoxLayout;
+    auto* add = new QToolButton(scriptPage);
+    add->setObjectName(QStringLiteral("btnScriptAdd"));
+    add->setText(QStringLiteral("Add"));
+    add->setToolTip(QStringLiteral("Add a script command"));
+    add->setPopupMode(QToolButton::InstantPopup);
+    add->setMenu(findChild<QMenu*>(QStringLiteral("mnuScript")));
+    add->setEnabled(false);
+    row->addWidget(add);
+    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptDelete")), QStringLiteral("Delete")));
+    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptUp")), QStringLiteral("Up")));
+    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptDown")), QStringLiteral("Down")));
+    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptEdit")), QStringLiteral("Edit")));
+    row->addStretch();
+    s->addLayout(row);
+    lvScript = NewList(scriptPage, QStringLiteral("lvScript"), {QStringLiteral("Script")});
+    s->addWidget(lvScript);
+  }
+  pcMacros->addTab(scriptPage, QStringLiteral("Script"));
+  splMacros->addWidget(pcMacros);
+  splMacros->setStretchFactor(0, 1);
+  splMacros->setStretchFactor(1, 0);
+  layout->addWidget(splMacros, 1);
+
+  auto* group = NewGroup(this, QStringLiteral("Macros"), content);
+  group->setObjectName(QStringLiteral("gbMacros"));
+  return group;
+}
+
+void TfrmMain::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("sbMain"));
+  cbProfileTargeting = new QCheckBox(QStringLiteral("Enable Profile Targeting"), bar);
+  cbProfileTargeting->setObjectName(QStringLiteral("cbProfileTargeting"));
+  connect(cbProfileTargeting, &QCheckBox::toggled, this,
+          [this](bool AChecked) { FEngine.Settings().ProfileTargetsEnabled = AChecked; });
+  sbTargetDelay = new QLabel(bar);
+  sbTargetDelay->setObjectName(QStringLiteral("sbTargetDelay"));
+  sbTargetDelay->setMinimumWidth(70);
+  sbTargetApp = new QLabel(bar);
+  sbTargetApp->setObjectName(QStringLiteral("sbTargetApp"));
+  bar->addWidget(cbProfileTargeting);
+  bar->addWidget(sbTargetDelay);
+  bar->addWidget(sbTargetApp, 1);
+}
+
+void TfrmMain::RefreshStatusBar() {
+  // No profile yet: nothing to show for the delay, and no target.
+  sbTargetDelay->clear();
+  sbTargetApp->setText(QStringLiteral("No Profile Target Defined"));
+  const QSignalBlocker block(cbProfileTargeting);
+  cbProfileTargeting->setChecked(FEngine.Settings().ProfileTargetsEnabled);
+}
+
+void TfrmMain::ApplyGeometryFromSettings() {
+  const bwkTSettings& s = FEngine.Settings();
+  QRect wanted(s.frmMainLeft, s.frmMainTop, qMax(s.frmMainWidth, minimumWidth()), qMax(s.frmMainHeight, minimumHeight()));
+  // Keep the window wholly on a screen.
+  QScreen* screen = QGuiApplication::screenAt(wanted.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen != nullptr) {
+    const QRect area = screen->availableGeometry();
+    wanted.setSize(wanted.size().boundedTo(area.size()));
+    if (wanted.right() > area.right()) wanted.moveRight(area.right());
+    if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
+    if (wanted.left() < area.left()) wanted.moveLeft(area.left());
+    if (wanted.top() < area.top()) wanted.moveTop(area.top());
+  }
+  move(wanted.topLeft());
+  resize(wanted.size());
+  splMain->setSizes({s.TabBarWidth, qMax(1, width() - s.TabBarWidth)});
+  const int total = splMacros->height() > 0 ? splMacros->height() : height() / 2;
+  splMacros->setSizes({qMax(1, total - s.pcMacrosHeight), s.pcMacrosHeight});
+}
+
+void TfrmMain::showEvent(QShowEvent* AEvent) {
+  QMainWindow::showEvent(AEvent);
+  if (FFirstShowDone) return;
+  FFirstShowDone = true;
+  bwkTSettings& s = FEngine.Settings();
+  lblVoiceMuted->setVisible(s.VoiceMuted);
+  Action(QStringLiteral("actViewTooltips"))->setChecked(s.ShowHints);
+  Action(QStringLiteral("actViewStayOnTop"))->setChecked(s.StayOnTop);
+  ApplyGeometryFromSettings();
+  if (s.frmMainMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (s.StayOnTop) ApplyStayOnTop(true);
+  if (s.IsFirstRun) ResetLayout();
+  FEngine.Shown();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* AEvent) {
+  if (FEngine.CloseQuery() == TCloseAnswer::caAllow) {
+    if (FShutdownNotice != nullptr) FShutdownNotice->close();
+    AEvent->accept();
+  } else {
+    AEvent->ignore();
+  }
+}
+
+bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  // Tooltips only while wanted and no close has been attempted.
+  if (AEvent->type() == QEvent::ToolTip && (!FEngine.Settings().ShowHints || FEngine.CloseAttempted())) return true;
+  return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+void TfrmMain::ResetLayout() {
+  move(100, 100);
+  splMain->setSizes({static_cast<int>(std::lround(width() / 2.65)), width()});
+  const int macroPanel = splMacros->height();
+  const int pages = static_cast<int>(std::lround(macroPanel / 3.0));
+  splMacros->setSizes({macroPanel - pages, pages});
+}
+
+void TfrmMain::SetWindowSize1024x720() {
+  setWindowState(windowState() & ~Qt::WindowMaximized);
+  resize(1024, 720);
+  ResetLayout();
+}
+
+void TfrmMain::ApplyStayOnTop(bool AOnTop) {
+  const bool visible = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, AOnTop);
+  if (visible) show();
+}
+
+void TfrmMain::ShowShutdownNotice() {
+  auto* notice = new QWidget(this, Qt::Window | Qt::FramelessWindowHint);
+  notice->setObjectName(QStringLiteral("frmShuttingDown"));
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  notice->setWindowTitle(QStringLiteral("Shutting Down"));
+  notice->setAutoFillBackground(true);
+  auto* layout = new QVBoxLayout(notice);
+  layout->setContentsMargins(28, 22, 28, 22);
+  auto* title = new QLabel(QStringLiteral("Shutting Down"), notice);
+  QFont bold = title->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() * 1.2);
+  title->setFont(bold);
+  layout->addWidget(title);
+  layout->addWidget(new QLabel(QStringLiteral("Uninitializing devices.  Please wait..."), notice));
+  notice->setStyleSheet(QStringLiteral("QWidget#frmShuttingDown { border: 1px solid palette(highlight); }"));
+  notice->adjustSize();
+  notice->move(geometry().topLeft() + QPoint(200, 200));
+  notice->show();
+  notice->raise();
+  FShutdownNotice = notice;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmMain::StoreLayout() {
+  bwkTSettings& s = FEngine.Settings();
+  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  s.frmMainLeft = normal.left();
+  s.frmMainTop = normal.top();
+  s.frmMainWidth = normal.width();
+  s.frmMainHeight = normal.height();
+  s.frmMainMaximized = isMaximized();
+  s.RecentTab = pcMain->currentIndex();
+  s.RecentInputTab = pcInput->currentIndex();
+  s.RecentOutputTab = pcOutput->currentIndex();
+  s.RecentMacroTab = pcMacros->currentIndex();
+  s.TabBarWidth = splMain->sizes().value(0, s.TabBarWidth);
+  s.pcMacrosHeight = splMacros->sizes().value(1, s.pcMacrosHeight);
+}

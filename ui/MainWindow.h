@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+class TEngine;
+
+// The main window: presents the engine and forwards the user's commands.
+// Actions carry object names (actMacroNew, actViewStayOnTop, ...) so tests
+// find them by name.
+class TfrmMain final : public QMainWindow {
+  Q_OBJECT
+public:
+  // Hooks itself to AEngine and runs the engine's creation.
+  explicit TfrmMain(TEngine& AEngine, QWidget* AParent = nullptr);
+  ~TfrmMain() override;
+
+  QAction* Action(const QString& AName) const;
+  QPlainTextEdit* LogArea() const { return memLog; }
+  QMenu* LogMenu() const { return pumLog; }
+  QWidget* ShutdownNotice() const { return FShutdownNotice; }
+
+  // View > "Reset Layout" and Tools > "1024 x 720".
+  void ResetLayout();
+  void SetWindowSize1024x720();
+
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+  void closeEvent(QCloseEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+  QAction* AddAction(QMenu* AMenu, const QString& AName, const QString& ACaption, bool AEnabled = false);
+  void BuildMenus();
+  QWidget* BuildLeftPanel();
+  QWidget* BuildMacroPanel();
+  void BuildStatusBar();
+  void ApplyStayOnTop(bool AOnTop);
+  void ShowShutdownNotice();
+  void StoreLayout();
+  void ApplyGeometryFromSettings();
+  void RefreshStatusBar();
+
+  TEngine& FEngine;
+  bool FFirstShowDone = false;
+  QWidget* FShutdownNotice = nullptr;
+
+  QSplitter* splMain = nullptr;
+  QSplitter* splMacros = nullptr;
+  QComboBox* cbProfiles = nullptr;
+  QTabWidget* pcMain = nullptr;
+  QTabWidget* pcInput = nullptr;
+  QTabWidget* pcOutput = nullptr;
+  QTabWidget* pcMacros = nullptr;
+  QTreeWidget* lvMacros = nullptr;
+  QTreeWidget* lvTriggers = nullptr;
+  QTreeWidget* lvScript = nullptr;
+  QTreeWidget* lvThreads = nullptr;
+  QPlainTextEdit* memLog = nullptr;
+  QPlainTextEdit* memNotes = nullptr;
+  QMenu* pumLog = nullptr;
+  QLabel* lblVoiceMuted = nullptr;
+  QCheckBox* cbProfileTargeting = nullptr;
+  QLabel* sbTargetDelay = nullptr;
+  QLabel* sbTargetApp = nullptr;
+};

@@ -1,0 +1,63 @@
+#include "app/Engine.h"
+#include "app/HeadlessRunner.h"
+#include "platform/QtMainThread.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "ui/DarkLook.h"
+#include "ui/MainWindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) return RunHeadless(argc, argv);
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("Usage: stickweave [--headless]\n\n  --headless  run without a window; log lines go to standard output,\n"
+                  "              SIGINT or SIGTERM shut down in order\n");
+      return 0;
+    }
+  }
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "stickweave: no display found; start it with --headless to run without a window\n");
+    return 2;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Stickweave"));
+  ApplyDarkLook(app);
+
+  TPlatform platform = CreateLinuxPlatform();
+  TQtMainThread mainThread(&app);
+  TIdleComponents idle;
+  TEngine engine(platform, mainThread, {&idle, &idle, &idle, &idle});
+
+  switch (engine.AcquireInstance()) {
+    case TInstanceResult::irAcquired: break;
+    case TInstanceResult::irAlreadyRunning:
+      QMessageBox::information(nullptr, QStringLiteral("Stickweave"), TEngine::AlreadyRunningText());
+      return 1;
+    case TInstanceResult::irError:
+      QMessageBox::critical(nullptr, QStringLiteral("Stickweave"), platform.Instance->ErrorText());
+      return 1;
+  }
+
+  TfrmMain window(engine);
+  window.show();
+  return app.exec();
+}
