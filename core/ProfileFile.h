@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/Result.h"
+#include "core/SKWProfile.h"
+
+#include <QByteArray>
+
+// The profile file: UTF-8 with byte-order mark, two-space indented JSON with
+// CR LF line breaks, members in a fixed order, lists as counted arrays.
+
+// The whole file for AProfile, byte for byte.
+QByteArray WriteProfileJson(const TSKWProfile& AProfile);
+
+// Reads AData into AProfile, a new and empty profile. Version 1 documents are
+// upgraded; an unknown or missing version reads nothing and succeeds. On an
+// error, what was read before it stays in AProfile.
+TResult<bool> ReadProfileJson(const QByteArray& AData, TSKWProfile& AProfile);
+
+// Files larger than this are refused unread.
+constexpr qint64 MaxProfileFileSize = 64 * 1024 * 1024;
+
+// The conversions of version 1 documents.
+TTrigger ConvertV1Trigger(const TTrigger& ATrigger);
+// The line(s) one version 1 script line becomes (none when it is dropped).
+std::vector<TScriptItem> ConvertV1ScriptLine(const TScriptItem& AItem);
+// "[" + trimmed key + "_DN]" for a non-empty key; empty stays empty.
+QString ConvertV1DigitalKey(const QString& AKey);
+// The shortest text that reads back as the same single-precision value.
+QByteArray FormatControlPoint(float AValue);
