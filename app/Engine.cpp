@@ -9,7 +9,9 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents ACo
     : FPlatform(APlatform),
       FMainThread(AMainThread),
       FComponents(AComponents),
-      FContext(bwkTAppContextJoy::StickweaveContext) {
+      FContext(bwkTAppContextJoy::StickweaveContext),
+      FProfiles(FSettings, *APlatform.Files, *APlatform.Clock,
+                [this](TLogType AType, const QString& AText) { Log(AType, AText); }) {
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
   FStartupTimer.setSingleShot(true);
   FStartupTimer.setInterval(200);
@@ -45,6 +47,7 @@ void TEngine::Create() {
   Log(TLogType::ltSystem, QStringLiteral("Starting up..."));
   for (const QString& problem : problems) Log(TLogType::ltSystem, problem);
   CopyDistFiles();
+  FProfiles.LoadAtStartup(FSettings.ActiveProfileIndex);
 }
 
 void TEngine::CopyDistFiles() {
@@ -77,6 +80,8 @@ void TEngine::tmrStartupTimerTimer() {
     FSettings.VoiceEnabled = false;
     if (FOnStartupReset) FOnStartupReset();
   }
+  FProfiles.EnsureProfile();
+  if (FOnProfileShown) FOnProfileShown();
   FComponents.Inputs->Start3DMouse(FSettings.DxWareEnabled);
   FComponents.Servers->Start(FSettings);
   FComponents.Drivers->Enumerate();
@@ -124,6 +129,9 @@ void TEngine::Cleanup() {
   FComponents.Inputs->CloseJoysticks();
   FShutdownLatch = true;
   FComponents.Servers->StopAll();
+  if (FSettings.BackupProfilesEnabled) FProfiles.BackupAll();
+  FSettings.ActiveProfileIndex = FProfiles.SelectedIndex();
+  FProfiles.Store().SaveCurrent();
   if (FOnStoreLayout) FOnStoreLayout(FSettings);
   FComponents.Inputs->Stop3DMouse();
   if (FSettings.BackupLogsEnabled) {

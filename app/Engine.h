@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Components.h"
+#include "app/ProfileOperations.h"
 #include "core/AppContextJoy.h"
 #include "core/Log.h"
 #include "core/Settings.h"
@@ -56,6 +57,8 @@ public:
   static QString LogFileName(const QDateTime& ANow);
 
   bwkTSettings& Settings() { return FSettings; }
+  TProfileOperations& Profiles() { return FProfiles; }
+  TPlatform& Platform() { return FPlatform; }
   const bwkTAppContextJoy& Context() const { return FContext; }
   TEngineState State() const { return FState; }
   bool StartupReset() const { return FStartupReset; }
@@ -72,6 +75,7 @@ public:
   std::function<void()> FOnCloseAgain;             // close the window (or leave the event loop) now
   std::function<void()> FOnIndicatorRefresh;       // every 10 ms while running
   std::function<void()> FOnRunning;                // the start-up timer's steps are done
+  std::function<void()> FOnProfileShown;           // the current profile is to be shown anew
 
 private:
   void ShutdownTimer();
@@ -83,6 +87,7 @@ private:
   bwkTAppContextJoy FContext;
   bwkTSettings FSettings;
   TLogLines FLog;
+  TProfileOperations FProfiles;
   TEngineState FState = TEngineState::esCreating;
 
   bool FStartupReset = false;

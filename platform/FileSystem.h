@@ -16,4 +16,7 @@ public:
   virtual QStringList FilesIn(const QString& AFolder, const QString& APattern) const = 0;
   // Writes ALines, one per line, to APath through a new file renamed over the old one.
   virtual bool WriteLines(const QString& APath, const QStringList& ALines) = 0;
+  // Moves APath to the desktop's trash, where the user can restore it; false
+  // with AError set when it could not be moved (the file is then untouched).
+  virtual bool MoveToTrash(const QString& APath, QString& AError) = 0;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 bool TRealFileSystem::ForceFolders(const QString& AFolder) { return QDir().mkpath(AFolder); }
 
@@ -43,4 +44,21 @@ bool TRealFileSystem::WriteLines(const QString& APath, const QStringList& ALines
     }
   }
   return file.commit();
+}
+
+bool TRealFileSystem::MoveToTrash(const QString& APath, QString& AError) {
+  if (!QFileInfo::exists(APath)) {
+    AError = QStringLiteral("%1: no such file").arg(APath);
+    return false;
+  }
+  // Without the data folder Qt 6.4 builds a trash in the current folder and
+  // still reports success: make sure it exists, and accept only an absolute
+  // place in the trash.
+  QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  QString inTrash;
+  if (!QFile::moveToTrash(APath, &inTrash) || !QFileInfo(inTrash).isAbsolute()) {
+    AError = QStringLiteral("trash(%1): the file could not be moved to the trash").arg(APath);
+    return false;
+  }
+  return true;
 }

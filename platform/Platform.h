@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/KeyboardState.h"
@@ -18,6 +19,7 @@ struct TPlatform {
   std::unique_ptr<IKeyboardState> Keyboard;
   std::unique_ptr<IFileSystem> Files;
   std::unique_ptr<IClock> Clock;
+  std::unique_ptr<IDesktop> Desktop;
 };
 
 // File operations on the real file system; shared by the Linux and the
@@ -28,6 +30,7 @@ public:
   bool CopyFileReplacing(const QString& ASource, const QString& ADest) override;
   QStringList FilesIn(const QString& AFolder, const QString& APattern) const override;
   bool WriteLines(const QString& APath, const QStringList& ALines) override;
+  bool MoveToTrash(const QString& APath, QString& AError) override;
 };
 
 class TSystemClock final : public IClock {

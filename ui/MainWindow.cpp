@@ -1,6 +1,12 @@
 #include "ui/MainWindow.h"
 
+#include "core/TriggerText.h"
+
+#include "app/ActionRules.h"
 #include "app/Engine.h"
+#include "ui/InputStringDialog.h"
+#include "ui/ProfileDialogs.h"
+#include "ui/SimpleMessage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -8,6 +14,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -95,7 +103,9 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
   FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
   FEngine.FOnCloseAgain = [this] { close(); };
+  FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
   qApp->installEventFilter(this);
+  WireProfileActions();
 
   FEngine.Create();
 
@@ -109,7 +119,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
     if (item->isCheckable()) item->setChecked(LogFilter(FEngine.Settings(), static_cast<TLogType>(item->data().toInt())));
   Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
   resize(settings.frmMainWidth, settings.frmMainHeight);
-  RefreshStatusBar();
+  RefreshProfileViews();
 }
 
 TfrmMain::~TfrmMain() {
@@ -120,6 +130,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnShowShutdownNotice = nullptr;
   FEngine.FOnStoreLayout = nullptr;
   FEngine.FOnCloseAgain = nullptr;
+  FEngine.FOnProfileShown = nullptr;
 }
 
 QAction* TfrmMain::Action(const QString& AName) const { return findChild<QAction*>(AName); }
@@ -321,8 +332,10 @@ QWidget* TfrmMain::BuildLeftPanel() {
     auto* dx = new QWidget(pcInput);
     auto* d = new QVBoxLayout(dx);
     auto* lists = new QHBoxLayout;
-    lists->addWidget(NewList(dx, QStringLiteral("lvDxCurveGroups"), {QStringLiteral("Curve Groups")}));
-    lists->addWidget(NewList(dx, QStringLiteral("lvDxCurves"), {QStringLiteral("Curves")}));
+    lvDxCurveGroups = NewList(dx, QStringLiteral("lvDxCurveGroups"), {QStringLiteral("Curve Groups")});
+    lvDxCurves = NewList(dx, QStringLiteral("lvDxCurves"), {QStringLiteral("Curves")});
+    lists->addWidget(lvDxCurveGroups);
+    lists->addWidget(lvDxCurves);
     d->addLayout(lists, 1);
     auto* dxAxes = new QGroupBox(QStringLiteral("3DxWare Axes"), dx);
     dxAxes->setObjectName(QStringLiteral("gbDxAxes"));
@@ -362,8 +375,10 @@ QWidget* TfrmMain::BuildLeftPanel() {
   }
   pcMain->addTab(pcOutput, QStringLiteral("Output"));
 
-  pcMain->addTab(ListPage(pcMain, QStringLiteral("lvSummary"), {QStringLiteral("Macro"), QStringLiteral("Trigger")}),
-                 QStringLiteral("Summary"));
+  auto* summaryPage = ListPage(pcMain, QStringLiteral("lvSummary"), {QStringLiteral("Macro"), QStringLiteral("Trigger")});
+  lvSummary = summaryPage->findChild<QTreeWidget*>(QStringLiteral("lvSummary"));
+  lvSummary->setColumnWidth(0, 150);
+  pcMain->addTab(summaryPage, QStringLiteral("Summary"));
 
   auto* logPage = new QWidget(pcMain);
   {
@@ -405,6 +420,7 @@ QWidget* TfrmMain::BuildLeftPanel() {
   memNotes = new QPlainTextEdit(notes);
   memNotes->setObjectName(QStringLiteral("memNotes"));
   memNotes->setEnabled(false);
+  memNotes->setContextMenuPolicy(Qt::CustomContextMenu);
   notes->addTab(memNotes, QStringLiteral("Profile"));
   pcMain->addTab(notes, QStringLiteral("Notes"));
 
@@ -506,9 +522,14 @@ void TfrmMain::BuildStatusBar() {
 }
 
 void TfrmMain::RefreshStatusBar() {
-  // No profile yet: nothing to show for the delay, and no target.
-  sbTargetDelay->clear();
-  sbTargetApp->setText(QStringLiteral("No Profile Target Defined"));
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  if (profile != nullptr) {
+    sbTargetDelay->setText(QString::number(profile->TargetDelay) + QStringLiteral(" ms"));
+    sbTargetApp->setText(profile->TargetApp.isEmpty() ? QStringLiteral("No Profile Target Defined") : profile->TargetApp);
+  } else {
+    sbTargetDelay->clear();
+    sbTargetApp->setText(QStringLiteral("No Profile Target Defined"));
+  }
   const QSignalBlocker block(cbProfileTargeting);
   cbProfileTargeting->setChecked(FEngine.Settings().ProfileTargetsEnabled);
 }
@@ -561,6 +582,26 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
 bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
   // Tooltips only while wanted and no close has been attempted.
   if (AEvent->type() == QEvent::ToolTip && (!FEngine.Settings().ShowHints || FEngine.CloseAttempted())) return true;
+  if (AEvent->type() == QEvent::MouseButtonDblClick) {
+    if (AWatched == cbProfiles && Action(QStringLiteral("actProfileRename"))->isEnabled()) {
+      Action(QStringLiteral("actProfileRename"))->trigger();
+      return true;
+    }
+    if (AWatched == statusBar() || AWatched == sbTargetApp || AWatched == sbTargetDelay) {
+      if (Action(QStringLiteral("actProfileEditTarget"))->isEnabled()) Action(QStringLiteral("actProfileEditTarget"))->trigger();
+      return true;
+    }
+  }
+  if (AEvent->type() == QEvent::FocusOut && AWatched == memNotes) StoreNotes();
+  if (AEvent->type() == QEvent::KeyPress && AWatched == lvDxCurveGroups) {
+    const int key = static_cast<QKeyEvent*>(AEvent)->key();
+    const char* name = key == Qt::Key_Delete ? "actCurveGroupDelete"
+                       : key == Qt::Key_Return || key == Qt::Key_Enter ? "actCurveGroupRename" : nullptr;
+    if (name != nullptr && Action(QLatin1String(name))->isEnabled()) {
+      Action(QLatin1String(name))->trigger();
+      return true;
+    }
+  }
   return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
@@ -622,4 +663,284 @@ void TfrmMain::StoreLayout() {
   s.RecentMacroTab = pcMacros->currentIndex();
   s.TabBarWidth = splMain->sizes().value(0, s.TabBarWidth);
   s.pcMacrosHeight = splMacros->sizes().value(1, s.pcMacrosHeight);
+}
+
+void TfrmMain::ShowOutcome(const TOutcome& AOutcome) {
+  if (AOutcome.Caption.isEmpty()) return;
+  if (AOutcome.Ok) {
+    QMessageBox box(QMessageBox::Information, AOutcome.Caption, AOutcome.Lines.join(QLatin1Char('\n')), QMessageBox::NoButton, this);
+    box.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    box.exec();
+  } else {
+    bwkTDialogSimpleMessage::ShowError(this, AOutcome.Caption, AOutcome.Lines.join(QLatin1Char('\n')));
+  }
+}
+
+bool TfrmMain::AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed) {
+  return bwkTDialogInputString::Show(this, {ACaption, APrompt}, AValue, false, false, AAllowed, TSKWProfiles::MaxNameLength);
+}
+
+void TfrmMain::WireProfileActions() {
+  TProfileOperations& profiles = FEngine.Profiles();
+  const auto on = [this](const char* AName, auto AHandler) {
+    QAction* action = Action(QLatin1String(AName));
+    if (action == nullptr) action = AddAction(nullptr, QLatin1String(AName), QString());
+    connect(action, &QAction::triggered, this, AHandler);
+    return action;
+  };
+  const auto afterChange = [this] { RefreshProfileViews(); };
+
+  on("actProfileNew", [this, &profiles, afterChange] {
+    QAction* action = Action(QStringLiteral("actProfileNew"));
+    QString name;
+    action->setEnabled(false);
+    const bool asked = AskName(QStringLiteral("Create Profile"), QStringLiteral("Enter a name for the new profile"), name,
+                               TSKWProfiles::NameCharacters());
+    if (asked) ShowOutcome(profiles.Create(name));
+    action->setEnabled(true);
+    afterChange();
+  });
+  on("actProfileRename", [this, &profiles, afterChange] {
+    if (profiles.Current() == nullptr) return;
+    QString name = profiles.Current()->Name;
+    if (!AskName(QStringLiteral("Rename Profile"), QStringLiteral("Enter a new profile name"), name, TSKWProfiles::NameCharacters()))
+      return;
+    ShowOutcome(profiles.Rename(name));
+    afterChange();
+  });
+  on("actProfileDuplicate", [this, &profiles, afterChange] {
+    ShowOutcome(profiles.Duplicate());
+    afterChange();
+  });
+  on("actProfileDelete", [this, &profiles, afterChange] {
+    if (profiles.Current() == nullptr) return;
+    if (!bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Profile"),
+                                      QStringLiteral("Are you sure you want to delete this profile to the Recycle Bin?"),
+                                      profiles.Current()->Name))
+      return;
+    ShowOutcome(profiles.Delete());
+    afterChange();
+  });
+  on("actProfileExplore", [this, &profiles] {
+    if (profiles.Current() == nullptr) return;
+    QString error;
+    if (!FEngine.Platform().Desktop->ShowInFileManager(profiles.Current()->FullPath, error))
+      bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Explore"),
+                                         QStringLiteral("The profile is stored at:\n") + profiles.Current()->FullPath);
+  });
+  on("actProfileEditTarget", [this, &profiles] {
+    TSKWProfile* profile = profiles.Current();
+    if (profile == nullptr) return;
+    const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (onTop) ApplyStayOnTop(false);
+    TfrmProfileTarget dialog(this, profile->Name, profile->TargetApp, profile->TargetDelay,
+                             FEngine.Platform().Desktop->VisibleWindowTitles());
+    if (dialog.exec() == QDialog::Accepted) profiles.SetTarget(dialog.TargetApp(), dialog.TargetDelay());
+    if (FEngine.Settings().StayOnTop) ApplyStayOnTop(true);
+    RefreshStatusBar();
+  });
+  on("actProfileImport", [this, &profiles, afterChange] {
+    const QString start = QDir::cleanPath(FEngine.Platform().Folders->DocumentsFolder() + QStringLiteral("/Stickweave"));
+    TfrmImportLegacy dialog(this, profiles, start);
+    if (dialog.exec() == QDialog::Accepted) {
+      profiles.Store().PopulateList();
+      profiles.Select(0);
+    }
+    afterChange();
+  });
+  on("actProfileBackup", [this, &profiles] {
+    bwkTSettings& settings = FEngine.Settings();
+    TfrmProfilesBackup dialog(this, settings, [this, &profiles, &settings] {
+      FEngine.Log(TLogType::ltSystem, QStringLiteral("Backing up all profiles to ") + settings.BackupDir);
+      if (profiles.BackupAll()) {
+        ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
+      } else {
+        ShowOutcome(TOutcome::Failed(QStringLiteral("Backup"),
+                                     {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
+      }
+    });
+    dialog.exec();
+  });
+
+  // The 3D mouse curve groups of the profile.
+  pumCurveGroups = new QMenu(lvDxCurveGroups);
+  const auto curveAction = [this](const char* AName, const char* ACaption) {
+    QAction* action = AddAction(pumCurveGroups, QLatin1String(AName), QLatin1String(ACaption));
+    return action;
+  };
+  curveAction("actCurveGroupNew", "New...");
+  curveAction("actCurveGroupRename", "Rename...");
+  curveAction("actCurveGroupDuplicate", "Duplicate...");
+  curveAction("actCurveGroupDelete", "Delete...");
+  lvDxCurveGroups->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lvDxCurveGroups, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumCurveGroups->popup(lvDxCurveGroups->viewport()->mapToGlobal(APos)); });
+  connect(lvDxCurveGroups, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (Action(QStringLiteral("actCurveGroupRename"))->isEnabled()) Action(QStringLiteral("actCurveGroupRename"))->trigger();
+  });
+  connect(lvDxCurveGroups, &QTreeWidget::currentItemChanged, this, [this] { RefreshCurves(); });
+  lvDxCurveGroups->installEventFilter(this);
+  const auto groupName = [this] {
+    const QTreeWidgetItem* item = lvDxCurveGroups->currentItem();
+    return item != nullptr ? item->text(0) : QString();
+  };
+  on("actCurveGroupNew", [this, &profiles] {
+    QString name;
+    if (!AskName(QStringLiteral("New Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString())) return;
+    const TOutcome outcome = profiles.NewCurveGroup(name);
+    ShowOutcome(outcome);
+    RefreshCurveGroups(outcome.Ok ? name.trimmed() : QString());
+  });
+  on("actCurveGroupDuplicate", [this, &profiles, groupName] {
+    const QString source = groupName();
+    QString name = source + QStringLiteral("_1");
+    if (!AskName(QStringLiteral("Duplicate Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString()))
+      return;
+    const TOutcome outcome = profiles.DuplicateCurveGroup(SelectedCurveGroup(), name);
+    ShowOutcome(outcome);
+    RefreshCurveGroups(outcome.Ok ? name : source);
+  });
+  on("actCurveGroupRename", [this, &profiles, groupName] {
+    const QString old = groupName();
+    QString name = old;
+    if (!AskName(QStringLiteral("Rename Curve Group"), QStringLiteral("Enter a name for the curve group."), name, QString())) return;
+    const TOutcome outcome = profiles.RenameCurveGroup(SelectedCurveGroup(), name);
+    ShowOutcome(outcome);
+    RefreshCurveGroups(outcome.Ok ? name : old);
+  });
+  on("actCurveGroupDelete", [this, &profiles, groupName] {
+    const QString name = groupName();
+    if (SelectedCurveGroup() < 0 ||
+        !bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Curve Group"),
+                                      QStringLiteral("Are you sure you want to delete the selected curve group?"), name))
+      return;
+    profiles.DeleteCurveGroup(SelectedCurveGroup());
+    RefreshCurveGroups(QString());
+  });
+
+  // The trigger summary and its export.
+  pumSummary = new QMenu(lvSummary);
+  pumSummary->addAction(Action(QStringLiteral("actTriggerSummaryExport")));
+  lvSummary->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lvSummary, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumSummary->popup(lvSummary->viewport()->mapToGlobal(APos)); });
+  on("actTriggerSummaryExport", [this, &profiles] {
+    QString file;
+    const TOutcome outcome = profiles.ExportTriggerSummary(file);
+    ShowOutcome(outcome);
+    QString error;
+    if (!file.isEmpty()) FEngine.Platform().Desktop->ShowInFileManager(file, error);
+  });
+
+  // The profile box and its pop-up menu.
+  pumProfile = new QMenu(cbProfiles);
+  for (const char* name : {"actProfileNew", "actProfileRename", "actProfileDuplicate", "actProfileEditTarget",
+                           "actProfileImport", "actProfileBackup", "actProfileExplore", "actProfileDelete"})
+    pumProfile->addAction(Action(QLatin1String(name)));
+  cbProfiles->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cbProfiles, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumProfile->popup(cbProfiles->mapToGlobal(APos)); });
+  cbProfiles->installEventFilter(this);
+  connect(cbProfiles, &QComboBox::activated, this, [this, &profiles](int AIndex) {
+    if (AIndex == profiles.SelectedIndex()) return;
+    StoreNotes();
+    if (profiles.Select(AIndex)) {
+      pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
+      findChild<QTabWidget*>(QStringLiteral("pcNotes"))->setCurrentIndex(0);
+    }
+    RefreshProfileViews();
+  });
+
+  // Notes: leaving the field or "Save" stores them.
+  memNotes->installEventFilter(this);
+  pumNotes = new QMenu(memNotes);
+  connect(pumNotes->addAction(QStringLiteral("Save")), &QAction::triggered, this, [this] { StoreNotes(); });
+  connect(memNotes, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumNotes->popup(memNotes->viewport()->mapToGlobal(APos)); });
+
+  statusBar()->installEventFilter(this);
+  sbTargetApp->installEventFilter(this);
+  sbTargetDelay->installEventFilter(this);
+}
+
+void TfrmMain::StoreNotes() {
+  if (FEngine.Profiles().Current() == nullptr || !memNotes->isEnabled()) return;
+  QStringList lines = memNotes->toPlainText().split(QLatin1Char('\n'));
+  if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
+  FEngine.Profiles().SetNotes(lines);
+}
+
+int TfrmMain::SelectedCurveGroup() const {
+  const QTreeWidgetItem* item = lvDxCurveGroups->currentItem();
+  return item != nullptr ? lvDxCurveGroups->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
+void TfrmMain::RefreshCurveGroups(const QString& ASelectName) {
+  TProfileOperations& profiles = FEngine.Profiles();
+  profiles.SortCurveGroups();
+  const QSignalBlocker block(lvDxCurveGroups);
+  lvDxCurveGroups->clear();
+  if (const TSKWProfile* profile = profiles.Current()) {
+    for (int i = 0; i < profile->CurveGroups.List.Count(); ++i)
+      lvDxCurveGroups->addTopLevelItem(new QTreeWidgetItem({profile->CurveGroups.List.Key(i)}));
+    const int index = ASelectName.isEmpty() ? 0 : qMax(0, profiles.CurveGroupIndex(ASelectName));
+    if (index < lvDxCurveGroups->topLevelItemCount()) lvDxCurveGroups->setCurrentItem(lvDxCurveGroups->topLevelItem(index));
+  }
+  RefreshCurves();
+  UpdateActionStates();
+}
+
+void TfrmMain::RefreshCurves() {
+  lvDxCurves->clear();
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  const int group = SelectedCurveGroup();
+  if (profile == nullptr || group < 0 || group >= profile->CurveGroups.List.Count()) return;
+  const TCurveGroup& curves = profile->CurveGroups.List[group];
+  for (int i = 0; i < curves.Curves.Count(); ++i) lvDxCurves->addTopLevelItem(new QTreeWidgetItem({curves.Curves[i].Axis}));
+}
+
+void TfrmMain::RefreshSummary() {
+  lvSummary->clear();
+  TSKWProfile* profile = FEngine.Profiles().Current();
+  if (profile == nullptr) return;
+  profile->PopulateTriggerSummary();
+  for (int i = 0; i < profile->TriggerSummary.Count(); ++i) {
+    const TTriggerSummaryItem& item = profile->TriggerSummary[i];
+    lvSummary->addTopLevelItem(new QTreeWidgetItem({item.Macro, GetTriggerDescription(item.Source, item.Data)}));
+  }
+}
+
+void TfrmMain::RefreshProfileViews() {
+  TProfileOperations& profiles = FEngine.Profiles();
+  {
+    const QSignalBlocker block(cbProfiles);
+    cbProfiles->clear();
+    cbProfiles->addItems(profiles.Store().List);
+    cbProfiles->setCurrentIndex(profiles.SelectedIndex());
+  }
+  const TSKWProfile* profile = profiles.Current();
+  memNotes->setEnabled(profile != nullptr);
+  memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
+  RefreshCurveGroups(QString());
+  RefreshSummary();
+  RefreshStatusBar();
+  UpdateActionStates();
+}
+
+void TfrmMain::UpdateActionStates() {
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  TActionInputs inputs;
+  inputs.ProfileCount = cbProfiles->count();
+  inputs.DxCurveGroupCount = lvDxCurveGroups->topLevelItemCount();
+  inputs.MacroCount = profile != nullptr ? profile->Macros.List.Count() : 0;
+  inputs.TriggersPageActive = pcMacros->currentIndex() == 0;
+  inputs.ScriptPageActive = pcMacros->currentIndex() == 1;
+  const QHash<QString, bool> states = EvaluateActionRules(inputs);
+  // Only what this build has wired follows the rules; the rest stays disabled.
+  static const char* const Wired[] = {"actProfileNew", "actProfileImport", "actProfileRename", "actProfileDuplicate",
+                                      "actProfileDelete", "actProfileBackup", "actProfileExplore", "actProfileEditTarget",
+                                      "actCurveGroupNew", "actCurveGroupDuplicate", "actCurveGroupRename",
+                                      "actCurveGroupDelete", "actTriggerSummaryExport"};
+  for (const char* name : Wired)
+    if (QAction* action = Action(QLatin1String(name))) action->setEnabled(states.value(QLatin1String(name), true));
 }

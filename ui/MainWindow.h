@@ -33,6 +33,9 @@ public:
   // View > "Reset Layout" and Tools > "1024 x 720".
   void ResetLayout();
   void SetWindowSize1024x720();
+  // Shows the current profile in every view and re-evaluates the actions.
+  void RefreshProfileViews();
+  void UpdateActionStates();
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -50,6 +53,14 @@ private:
   void StoreLayout();
   void ApplyGeometryFromSettings();
   void RefreshStatusBar();
+  void WireProfileActions();
+  void ShowOutcome(const struct TOutcome& AOutcome);
+  void RefreshCurveGroups(const QString& ASelectName);
+  void RefreshCurves();
+  void RefreshSummary();
+  void StoreNotes();
+  int SelectedCurveGroup() const;
+  bool AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed);
 
   TEngine& FEngine;
   bool FFirstShowDone = false;
@@ -66,6 +77,13 @@ private:
   QTreeWidget* lvTriggers = nullptr;
   QTreeWidget* lvScript = nullptr;
   QTreeWidget* lvThreads = nullptr;
+  QTreeWidget* lvDxCurveGroups = nullptr;
+  QTreeWidget* lvDxCurves = nullptr;
+  QTreeWidget* lvSummary = nullptr;
+  QMenu* pumProfile = nullptr;
+  QMenu* pumCurveGroups = nullptr;
+  QMenu* pumSummary = nullptr;
+  QMenu* pumNotes = nullptr;
   QPlainTextEdit* memLog = nullptr;
   QPlainTextEdit* memNotes = nullptr;
   QMenu* pumLog = nullptr;

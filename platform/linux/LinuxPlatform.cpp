@@ -2,6 +2,7 @@
 
 #include "platform/linux/IniSettingsStore.h"
 #include "platform/linux/LocalServerInstance.h"
+#include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11KeyboardState.h"
 
 #include <QCoreApplication>
@@ -28,5 +29,6 @@ TPlatform CreateLinuxPlatform() {
   platform.Keyboard = std::make_unique<TX11KeyboardState>();
   platform.Files = std::make_unique<TRealFileSystem>();
   platform.Clock = std::make_unique<TSystemClock>();
+  platform.Desktop = std::make_unique<TX11Desktop>();
   return platform;
 }

@@ -1,5 +1,8 @@
 #include "platform/sim/SimPlatform.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 namespace {
@@ -81,6 +84,31 @@ bool TSimFileSystem::WriteLines(const QString& APath, const QStringList& ALines)
   return ok;
 }
 
+bool TSimFileSystem::MoveToTrash(const QString& APath, QString& AError) {
+  if (FailTrash || !QFile::exists(APath)) {
+    AError = QStringLiteral("trash(%1): refused").arg(APath);
+    return false;
+  }
+  QDir().mkpath(TrashFolder);
+  const QString dest = TrashFolder + QLatin1Char('/') + QFileInfo(APath).fileName();
+  QFile::remove(dest);
+  if (!QFile::rename(APath, dest)) {
+    AError = QStringLiteral("trash(%1): rename failed").arg(APath);
+    return false;
+  }
+  if (Journal != nullptr) *Journal << QStringLiteral("files: trash ") + QFileInfo(APath).fileName();
+  return true;
+}
+
+bool TSimDesktop::ShowInFileManager(const QString& APath, QString& AError) {
+  if (FailShow) {
+    AError = QStringLiteral("no file manager");
+    return false;
+  }
+  Shown << APath;
+  return true;
+}
+
 TSimPlatform::TSimPlatform(const QString& ARoot) {
   auto settings = std::make_unique<TSimSettingsStore>();
   auto folders = std::make_unique<TSimFolders>(ARoot);
@@ -88,20 +116,24 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   auto keyboard = std::make_unique<TSimKeyboardState>();
   auto files = std::make_unique<TSimFileSystem>();
   auto clock = std::make_unique<TSimClock>();
+  auto desktop = std::make_unique<TSimDesktop>();
   settings->Journal = &Journal;
   files->Journal = &Journal;
+  files->TrashFolder = ARoot + QStringLiteral("/Trash");
   Settings = settings.get();
   Folders = folders.get();
   Instance = instance.get();
   Keyboard = keyboard.get();
   Files = files.get();
   Clock = clock.get();
+  Desktop = desktop.get();
   Platform.Settings = std::move(settings);
   Platform.Folders = std::move(folders);
   Platform.Instance = std::move(instance);
   Platform.Keyboard = std::move(keyboard);
   Platform.Files = std::move(files);
   Platform.Clock = std::move(clock);
+  Platform.Desktop = std::move(desktop);
 }
 
 void TManualMainThread::Post(std::function<void()> ATask) {

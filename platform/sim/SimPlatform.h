@@ -68,7 +68,11 @@ class TSimFileSystem final : public TRealFileSystem {
 public:
   bool CopyFileReplacing(const QString& ASource, const QString& ADest) override;
   bool WriteLines(const QString& APath, const QStringList& ALines) override;
+  // Moves the file into <root>/Trash (kept, so a test can check it is recoverable).
+  bool MoveToTrash(const QString& APath, QString& AError) override;
+  QString TrashFolder;
   bool FailCopies = false;
+  bool FailTrash = false;
   QStringList Copies;              // "source -> dest" of every attempted copy
   QStringList* Journal = nullptr;  // "files: write <name>" per written file
 };
@@ -78,6 +82,16 @@ public:
   QDateTime NowLocal() const override { return Now; }
   std::chrono::steady_clock::time_point Steady() const override { return std::chrono::steady_clock::now(); }
   QDateTime Now = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 55));
+};
+
+// A desktop with windows a test names; shown files are recorded.
+class TSimDesktop final : public IDesktop {
+public:
+  bool ShowInFileManager(const QString& APath, QString& AError) override;
+  QStringList VisibleWindowTitles() override { return Titles; }
+  QStringList Titles;
+  QStringList Shown;
+  bool FailShow = false;
 };
 
 // A platform whose services are the simulated ones; the typed pointers stay
@@ -95,6 +109,7 @@ struct TSimPlatform {
   TSimKeyboardState* Keyboard;
   TSimFileSystem* Files;
   TSimClock* Clock;
+  TSimDesktop* Desktop;
 };
 
 // Queues posted tasks; RunPending() runs them on the calling thread.

@@ -1,4 +1,5 @@
 #include "app/Engine.h"
+#include "core/ProfileFile.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/app/RecordingComponents.h"
 
@@ -17,7 +18,7 @@ protected:
   EngineTest() {
     QDir().mkpath(Root.path() + QStringLiteral("/bin/DistProfiles"));
     QDir().mkpath(Root.path() + QStringLiteral("/bin/3DxWare"));
-    WriteFile(QStringLiteral("/bin/DistProfiles/Flight.skwjson"), "flight");
+    WriteFile(QStringLiteral("/bin/DistProfiles/Flight.skwjson"), WriteProfileJson(TSKWProfile(QStringLiteral("Flight"), true)));
     WriteFile(QStringLiteral("/bin/DistProfiles/readme.txt"), "not a profile");
     WriteFile(QStringLiteral("/bin/3DxWare/Stickweave.xml"), "<AppCfg/>");
   }
@@ -49,18 +50,20 @@ TEST_F(EngineTest, CreationLogsAndCopiesDistProfilesOnTheFirstRunOnly) {
     engine->Create();
     EXPECT_EQ(LogLines(*engine), (QStringList{QStringLiteral("SYSTEM> Starting up..."),
                                               QStringLiteral("SYSTEM> Copying dist files..."),
-                                              QStringLiteral("SYSTEM> Copying Stickweave.xml...")}));
+                                              QStringLiteral("SYSTEM> Copying Stickweave.xml..."),
+                                              QStringLiteral("SYSTEM> Loaded Profile: Flight.")}));
     const QString profiles = engine->Settings().ProfilesPath;
     EXPECT_TRUE(QFile::exists(profiles + QStringLiteral("Flight.skwjson")));
     EXPECT_FALSE(QFile::exists(profiles + QStringLiteral("readme.txt")));
     EXPECT_TRUE(QFile::exists(engine->Settings().DxWareCfgPath + QStringLiteral("Stickweave.xml")));
-    QFile::remove(profiles + QStringLiteral("Flight.skwjson"));
     engine->CloseQuery();
   }
+  WriteFile(QStringLiteral("/bin/DistProfiles/Flight.skwjson"), "changed in a later release");
   auto second = NewEngine();
   second->Create();
   EXPECT_FALSE(second->Settings().IsFirstRun);
-  EXPECT_FALSE(QFile::exists(second->Settings().ProfilesPath + QStringLiteral("Flight.skwjson")));
+  ASSERT_NE(second->Profiles().Current(), nullptr);
+  EXPECT_EQ(second->Profiles().Current()->Name, QStringLiteral("Flight")) << "the user's copy is not replaced";
   EXPECT_TRUE(QFile::exists(second->Settings().DxWareCfgPath + QStringLiteral("Stickweave.xml")))
       << "the 3D mouse configuration is copied at every start";
 }
@@ -71,6 +74,7 @@ TEST_F(EngineTest, FailedCopiesAreIgnored) {
   engine->Create();
   EXPECT_EQ(Sim.Files->Copies.size(), 2);
   EXPECT_EQ(LogLines(*engine).size(), 3);
+  EXPECT_EQ(engine->Profiles().Current(), nullptr);
   engine->Shown();
   engine->tmrStartupTimerTimer();
   EXPECT_EQ(engine->State(), TEngineState::esRunning);
@@ -201,7 +205,7 @@ TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
 
   QFile log(engine->Settings().LogPath + QStringLiteral("Log_261212143055.txt"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(log.readAll().endsWith("SCRIPT> last words\n"));
+  EXPECT_TRUE(log.readAll().contains("SCRIPT> last words\n"));
   EXPECT_EQ(Sim.Settings->Keys.value(engine->Settings().AppKey)[QStringLiteral("TabBarWidth")], QVariant(333));
 
   // A second close during the grace closes at once; the cleanup does not run again.

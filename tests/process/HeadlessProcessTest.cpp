@@ -1,3 +1,4 @@
+#include "core/SKWProfile.h"
 #include "tests/fixtures/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -129,6 +133,35 @@ TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
   EXPECT_EQ(app.exitCode(), 2);
   EXPECT_TRUE(app.readAllStandardError().contains("--headless"));
   EXPECT_FALSE(QFileInfo::exists(home.ConfigFile())) << "nothing started, nothing written";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileSaves, AKillInTheMiddleOfASaveLeavesEveryProfileWhole) {
+  QTemporaryDir folder;
+  std::mt19937 random(20261213);
+  for (int kill = 0; kill < 25; ++kill) {
+    QProcess saver;
+    saver.start(QStringLiteral(STICKWEAVE_SAVE_LOOP), {folder.path()});
+    ASSERT_TRUE(saver.waitForStarted(5000));
+    QTest::qWait(30 + static_cast<int>(random() % 150));
+    ::kill(static_cast<pid_t>(saver.processId()), SIGKILL);
+    ASSERT_TRUE(saver.waitForFinished(5000));
+    for (int p = 0; p < 3; ++p) {
+      const QString path = folder.path() + QStringLiteral("/P%1.skwjson").arg(p);
+      if (!QFileInfo::exists(path)) continue;  // killed before its first save
+      TSKWProfile profile(QStringLiteral("P%1").arg(p), false);
+      profile.FullPath = path;
+      QString logged;
+      profile.Log = [&](TLogType, const QString& AText) { logged = AText; };
+      ASSERT_TRUE(profile.Load()) << "kill " << kill << ": " << logged.toStdString();
+      EXPECT_EQ(profile.Macros.List.Count(), 200);
+      EXPECT_TRUE(profile.TargetApp.startsWith(QStringLiteral("round ")));
+    }
+  }
+  EXPECT_TRUE(QFileInfo::exists(folder.path() + QStringLiteral("/P0.skwjson"))) << "the saver never got to save";
 }
 
 }  // namespace

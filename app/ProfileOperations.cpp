@@ -1,0 +1,269 @@
+#include "app/ProfileOperations.h"
+
+#include "core/LegacyImport.h"
+#include "core/TriggerText.h"
+#include "platform/Clock.h"
+#include "platform/FileSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString DefaultName = QStringLiteral("Default");
+constexpr qint64 MaxLegacyFileSize = 64 * 1024 * 1024;
+}  // namespace
+
+TProfileOperations::TProfileOperations(bwkTSettings& ASettings, IFileSystem& AFiles, const IClock& AClock,
+                                       bwkOnProfileLogEvent ALog)
+    : FSettings(ASettings), FFiles(AFiles), FClock(AClock), FLog(std::move(ALog)), FStore(AFiles) {
+  FStore.Log = FLog;
+}
+
+void TProfileOperations::LoadAtStartup(int AActiveIndex) {
+  FStore.Path = FSettings.ProfilesPath;
+  FStore.PopulateList();
+  FSelectedIndex = -1;
+  if (FStore.List.isEmpty()) return;
+  Select(AActiveIndex >= 0 && AActiveIndex < FStore.List.size() ? AActiveIndex : 0);
+}
+
+void TProfileOperations::EnsureProfile() {
+  if (FStore.List.isEmpty()) CreateDefaultProfile();
+}
+
+bool TProfileOperations::Select(int AIndex) {
+  if (AIndex < 0 || AIndex >= FStore.List.size()) return false;
+  FSelectedIndex = AIndex;
+  const QString name = FStore.List[AIndex];
+  FStore.Load(name);
+  return name.left(8) == QStringLiteral("Tutorial");
+}
+
+void TProfileOperations::SelectByName(const QString& AName) {
+  FStore.PopulateList();
+  const int index = FStore.IndexOf(AName);
+  if (index >= 0) Select(index);
+}
+
+void TProfileOperations::AddDefaultCurveGroup() {
+  TSKWProfile* profile = Current();
+  profile->CurveGroups.List.Add(DefaultName, std::make_unique<TCurveGroup>(DefaultName, TCurveType::ctDxWare));
+  FStore.SaveCurrent();
+  Log(TLogType::ltScript, QStringLiteral("Default Curve Group created: ") + DefaultName);
+}
+
+void TProfileOperations::CreateDefaultProfile() {
+  FStore.Path = FSettings.ProfilesPath;
+  FStore.CreateNew(DefaultName, FSettings.DxWareEnabled);
+  Current()->CurveGroups.List.Add(DefaultName, std::make_unique<TCurveGroup>(DefaultName, TCurveType::ctDxWare));
+  FStore.SaveCurrent();
+  Log(TLogType::ltScript, QStringLiteral("Default Profile created: ") + DefaultName);
+  SelectByName(DefaultName);
+}
+
+TOutcome TProfileOperations::NameClash(const QString& AName) {
+  Log(TLogType::ltScript, QStringLiteral("**Profile name already exists"));
+  return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("The profile name already exists: ") + AName});
+}
+
+TOutcome TProfileOperations::Create(const QString& AName) {
+  const QString name = AName.trimmed();
+  if (!TSKWProfiles::IsValidName(name))
+    return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("The profile name is not valid: ") + name});
+  if (FStore.Exists(name)) return NameClash(name);
+  if (!FStore.CreateNew(name, FSettings.DxWareEnabled)) {
+    FStore.PopulateList();
+    return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("The profile could not be created: ") + name});
+  }
+  Log(TLogType::ltScript, QStringLiteral("Profile created: ") + name);
+  SelectByName(name);
+  AddDefaultCurveGroup();
+  return TOutcome::Done();
+}
+
+TOutcome TProfileOperations::Rename(const QString& ANewName) {
+  if (Current() == nullptr) return TOutcome::Done();
+  const QString oldName = Current()->Name;
+  const QString newName = ANewName.trimmed();
+  if (newName == oldName) return TOutcome::Done();
+  if (!TSKWProfiles::IsValidName(newName))
+    return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("The profile name is not valid: ") + newName});
+  if (FStore.Exists(newName)) return NameClash(newName);
+  const TResult<bool> renamed = FStore.Rename(oldName, newName);
+  if (!renamed) {
+    const QString text = QStringLiteral("Unable to rename profile [%1] to [%2]: %3").arg(oldName, newName, renamed.Error().Message);
+    Log(TLogType::ltScript, QStringLiteral("**") + text);
+    return TOutcome::Failed(QStringLiteral("Error"), {text});
+  }
+  Log(TLogType::ltScript, QStringLiteral("Profile [%1] renamed to [%2]").arg(oldName, newName));
+  SelectByName(newName);
+  return TOutcome::Done();
+}
+
+TOutcome TProfileOperations::Duplicate() {
+  if (Current() == nullptr) return TOutcome::Done();
+  QString name = Current()->Name + QStringLiteral("_1");
+  while (FStore.Exists(name)) name += QStringLiteral("_1");
+  if (!FFiles.CopyFileReplacing(Current()->FullPath, FStore.FileOf(name))) {
+    const QString text = QStringLiteral("Unable to duplicate profile %1 as %2").arg(Current()->Name, name);
+    Log(TLogType::ltScript, QStringLiteral("**") + text);
+    return TOutcome::Failed(QStringLiteral("Error"), {text});
+  }
+  Log(TLogType::ltScript, QStringLiteral("Created Profile: ") + name);
+  SelectByName(name);
+  return TOutcome::Done();
+}
+
+TOutcome TProfileOperations::Delete() {
+  if (Current() == nullptr) return TOutcome::Done();
+  const QString name = Current()->Name;
+  const TResult<bool> deleted = FStore.Delete(name);
+  if (!deleted) {
+    const QString text = QStringLiteral("Unable to delete profile %1: %2").arg(name, deleted.Error().Message);
+    Log(TLogType::ltScript, QStringLiteral("**") + text);
+    return TOutcome::Failed(QStringLiteral("Error"), {text});
+  }
+  FStore.PopulateList();
+  if (FStore.List.isEmpty()) {
+    CreateDefaultProfile();
+  } else {
+    Select(0);
+  }
+  return TOutcome::Done();
+}
+
+void TProfileOperations::SetTarget(const QString& ATargetApp, int ATargetDelay) {
+  if (Current() == nullptr) return;
+  Current()->TargetApp = ATargetApp;
+  Current()->TargetDelay = ATargetDelay;
+  FStore.SaveCurrent();
+}
+
+void TProfileOperations::SetNotes(const QStringList& ANotes) {
+  if (Current() == nullptr || Current()->Notes == ANotes) return;
+  Current()->Notes = ANotes;
+  FStore.SaveCurrent();
+}
+
+bool TProfileOperations::BackupAll() {
+  FStore.PopulateList();
+  const QString stamp = FClock.NowLocal().toString(QStringLiteral("yyMMddHHmmss"));
+  QString folder = FSettings.BackupDir;
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  bool allCopied = true;
+  for (const QString& name : FStore.List) {
+    const QString dest = folder + name + QLatin1Char('_') + stamp + QStringLiteral(".skwjson");
+    if (!FFiles.ForceFolders(folder) || !FFiles.CopyFileReplacing(FStore.FileOf(name), dest)) {
+      Log(TLogType::ltSystem, QStringLiteral("**Backup failed."));
+      Log(TLogType::ltSystem, QStringLiteral("**Unable to copy %1 to %2").arg(FStore.FileOf(name), dest));
+      allCopied = false;
+    }
+  }
+  if (allCopied) Log(TLogType::ltSystem, QStringLiteral("Backup completed successfully."));
+  return allCopied;
+}
+
+TOutcome TProfileOperations::ExportTriggerSummary(QString& AWrittenFile) {
+  if (Current() == nullptr) return TOutcome::Done();
+  Current()->PopulateTriggerSummary();
+  if (Current()->TriggerSummary.Count() == 0) return TOutcome::Done();
+  const QString file = FSettings.TriggerSummaryExportPath + QStringLiteral("TriggerSummary.csv");
+  if (!FFiles.ForceFolders(FSettings.TriggerSummaryExportPath) ||
+      !FFiles.WriteLines(file, TriggerSummaryExportLines(Current()->TriggerSummary))) {
+    Log(TLogType::ltSystem, QStringLiteral("**Unable to write ") + file);
+    return TOutcome::Failed(QStringLiteral("Export Trigger Summary"), {QStringLiteral("Unable to write ") + file});
+  }
+  AWrittenFile = file;
+  return TOutcome::Told(QStringLiteral("Export Trigger Summary"),
+                        {QStringLiteral("Successfully exported the trigger summary to"), file});
+}
+
+void TProfileOperations::ImportLegacyFolder(const QString& AFolder,
+                                            const std::function<void(const QString&)>& ADialogLog) {
+  QString folder = AFolder.trimmed();
+  if (folder.isEmpty()) return;
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  const QStringList files = QDir(folder).entryList({QStringLiteral("*.skw")}, QDir::Files, QDir::Name);
+  ADialogLog(QStringLiteral("Found %1 .skw files.").arg(files.size()));
+  const auto report = [&](const QString& AText) {
+    ADialogLog(AText);
+    Log(TLogType::ltSystem, AText);
+  };
+  for (const QString& name : files) {
+    const QString path = folder + name;
+    ADialogLog(QStringLiteral("Importing ") + path + QStringLiteral("..."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxLegacyFileSize) {
+      report(QStringLiteral("** Error on Import ") + path);
+      continue;
+    }
+    const TResult<std::unique_ptr<TSKWProfile>> imported =
+        ImportLegacyProfile(QString::fromUtf8(file.readAll()), FClock.NowLocal());
+    if (!imported) {
+      report(QStringLiteral("** Error on Import ") + path);
+      Log(TLogType::ltSystem, QStringLiteral("**") + imported.Error().Message);
+      continue;
+    }
+    TSKWProfile& profile = *imported.Value();
+    profile.FullPath = FStore.FileOf(profile.Name);
+    if (!TSKWProfiles::IsUsableFileName(profile.Name) || FStore.Exists(profile.Name) || !profile.Save().Ok()) {
+      report(QStringLiteral("** Failed to Import: ") + path);
+      continue;
+    }
+    report(QStringLiteral("Imported ") + path + QStringLiteral(" successfully."));
+  }
+  ADialogLog(QStringLiteral("Done."));
+}
+
+void TProfileOperations::SortCurveGroups() {
+  if (Current() != nullptr) Current()->CurveGroups.List.Sort();
+}
+
+int TProfileOperations::CurveGroupIndex(const QString& AName) const {
+  return Current() == nullptr ? -1 : Current()->CurveGroups.List.IndexOf(AName);
+}
+
+namespace {
+TOutcome CurveGroupClash(const QString& AName) {
+  return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Curve Group name already exists: ") + AName});
+}
+}  // namespace
+
+TOutcome TProfileOperations::NewCurveGroup(const QString& AName) {
+  const QString name = AName.trimmed();
+  if (Current() == nullptr || name.isEmpty()) return TOutcome::Done();
+  if (CurveGroupIndex(name) >= 0) return CurveGroupClash(name);
+  Current()->CurveGroups.List.Add(name, std::make_unique<TCurveGroup>(name, TCurveType::ctDxWare));
+  FStore.SaveCurrent();
+  SortCurveGroups();
+  return TOutcome::Done();
+}
+
+TOutcome TProfileOperations::DuplicateCurveGroup(int AIndex, const QString& AName) {
+  const QString name = AName.trimmed();
+  if (Current() == nullptr || AIndex < 0 || name.isEmpty()) return TOutcome::Done();
+  if (CurveGroupIndex(name) >= 0) return CurveGroupClash(name);
+  Current()->CurveGroups.Duplicate(name, AIndex, TCurveType::ctDxWare, {});
+  FStore.SaveCurrent();
+  SortCurveGroups();
+  return TOutcome::Done();
+}
+
+TOutcome TProfileOperations::RenameCurveGroup(int AIndex, const QString& AName) {
+  const QString name = AName.trimmed();
+  if (Current() == nullptr || AIndex < 0 || name.isEmpty()) return TOutcome::Done();
+  if (Current()->CurveGroups.List.Key(AIndex) == name) return TOutcome::Done();
+  if (CurveGroupIndex(name) >= 0) return CurveGroupClash(name);
+  Current()->CurveGroups.Rename(AIndex, name);
+  FStore.SaveCurrent();
+  SortCurveGroups();
+  return TOutcome::Done();
+}
+
+void TProfileOperations::DeleteCurveGroup(int AIndex) {
+  if (Current() == nullptr || AIndex < 0) return;
+  Current()->CurveGroups.Delete(AIndex);
+  FStore.SaveCurrent();
+  if (Current()->CurveGroups.List.IsEmpty()) AddDefaultCurveGroup();
+  SortCurveGroups();
+}

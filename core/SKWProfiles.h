@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/Log.h"
+#include "core/Result.h"
+#include "core/SKWProfile.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class IFileSystem;
+
+// The profiles folder and its one current profile. Main thread only.
+class TSKWProfiles {
+public:
+  explicit TSKWProfiles(IFileSystem& AFiles);
+
+  // The characters a typed profile name may hold, and its longest length.
+  static const QString& NameCharacters();
+  static constexpr int MaxNameLength = 64;
+  // True when AName (trimmed) is one the name dialog could produce.
+  static bool IsValidName(const QString& AName);
+  // True when AName can name a file in the profiles folder (imported names
+  // are not limited to the typed characters but never leave the folder).
+  static bool IsUsableFileName(const QString& AName);
+
+  // Rebuilds List from the "*.skwjson" files of Path, in name order.
+  void PopulateList();
+  // The file of profile AName.
+  QString FileOf(const QString& AName) const;
+  // True when a profile file named AName exists, ignoring letter case (two
+  // names that differ only in case are one profile to the user).
+  bool Exists(const QString& AName) const;
+  // Replaces Current with profile AName read from its file; it stays current
+  // even when reading failed (which is logged). True when read fine.
+  bool Load(const QString& AName);
+  // Replaces Current with a new profile AName and saves it; false (logged)
+  // when it could not be saved.
+  bool CreateNew(const QString& AName, bool ADxWareEnabled);
+  // Moves the file of AOldName to ANewName; never replaces another file.
+  TResult<bool> Rename(const QString& AOldName, const QString& ANewName);
+  // Moves the file of AName to the trash.
+  TResult<bool> Delete(const QString& AName);
+  // Saves Current; a failure is logged with "**" and returned.
+  bool SaveCurrent();
+  // Index of AName in List (ignoring case); -1 when absent.
+  int IndexOf(const QString& AName) const;
+
+  TSKWProfile* Current() const { return FCurrent.get(); }
+  QStringList List;
+  QString Path;  // the profiles folder, ending with "/"
+  bwkOnProfileLogEvent Log;
+
+private:
+  void Report(TLogType AType, const QString& AText) const {
+    if (Log) Log(AType, AText);
+  }
+  std::unique_ptr<TSKWProfile> NewProfile(const QString& AName, bool ADxWareAsDefault) const;
+
+  IFileSystem& FFiles;
+  std::unique_ptr<TSKWProfile> FCurrent;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ServiceResult.h"
+
+#include <QString>
+
+// Plays the sound files of the script command PLAY_SOUND. Called from macro
+// task worker threads; sounds of several threads play at the same time,
+// mixed, none interrupting another.
+class ISoundPlayer {
+public:
+  virtual ~ISoundPlayer() = default;
+  // Plays the WAV file AFileName to its end and only then returns, so the
+  // calling thread waits for the sound. A missing file plays nothing
+  // (ssNotFound); a file that is not a playable WAV gives ssInvalid; no audio
+  // output (no sound server, no device) gives ssUnavailable at once.
+  virtual TServiceResult PlayWaveFile(const QString& AFileName) = 0;
+};

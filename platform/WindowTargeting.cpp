@@ -1,0 +1,21 @@
+#include "platform/WindowTargeting.h"
+
+bool TargetReached(TTargetResult AResult) {
+  return AResult == TTargetResult::trInFront || AResult == TTargetResult::trActivated;
+}
+
+TTargetResult RunTargetActivation(IWindowSession& ASession, const QString& ATarget, int AActivatePauseMs,
+                                  const std::function<void(int)>& ASleep) {
+  if (ATarget.isEmpty()) return TTargetResult::trNoTarget;
+  const QString foreground = ASession.ForegroundTitle().left(MaxForegroundTitleLength);
+  if (foreground == ATarget) {
+    // Keystrokes must never land in the program's own window.
+    if (foreground.contains(QLatin1String("Stickweave"), Qt::CaseInsensitive)) return TTargetResult::trOwnWindow;
+    return TTargetResult::trInFront;
+  }
+  const std::optional<std::uint64_t> window = ASession.FindTopLevel(ATarget);
+  if (!window) return TTargetResult::trNotFound;
+  if (!ASession.BringToFront(*window)) return TTargetResult::trNotActivated;
+  ASleep(AActivatePauseMs < 0 ? 0 : AActivatePauseMs);
+  return TTargetResult::trActivated;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+enum class TTargetResult {
+  trInFront,       // the target was already the foreground window
+  trActivated,     // the target was brought to the front and the activation pause taken
+  trNoTarget,      // the target title is empty
+  trOwnWindow,     // the foreground window is the target, but its title names Stickweave
+  trNotFound,      // no top-level window has the target title
+  trNotActivated,  // the window was found but did not come to the front
+  trUnavailable,   // no window system to target (no X11 display)
+};
+
+// True when output may go to the target: trInFront or trActivated.
+bool TargetReached(TTargetResult AResult);
+
+// Longest foreground title that is compared with a target title.
+constexpr int MaxForegroundTitleLength = 260;
+
+// Brings the profile's target window to the front before targeted commands.
+// Called from macro task worker threads, several at once; implementations
+// keep no per-call state in the object.
+class IWindowTargeting {
+public:
+  virtual ~IWindowTargeting() = default;
+  // The activation routine: an empty ATarget fails; when the foreground
+  // window's title (at most MaxForegroundTitleLength characters) equals
+  // ATarget exactly, it succeeds unless that title contains "Stickweave" in
+  // any letter case; otherwise the top-level window titled exactly ATarget is
+  // brought to the front and AActivatePauseMs milliseconds are slept (no stop
+  // request shortens it; negative counts as 0).
+  virtual TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs) = 0;
+  // The title of the foreground window; empty when there is none.
+  virtual QString ForegroundTitle() = 0;
+  // Why targeting cannot work here; empty when it can.
+  virtual QString UnavailableReason() = 0;
+};
+
+// The window system operations the activation routine is made of, for one
+// call on one thread.
+class IWindowSession {
+public:
+  virtual ~IWindowSession() = default;
+  virtual QString ForegroundTitle() = 0;
+  // The topmost top-level window titled exactly ATitle.
+  virtual std::optional<std::uint64_t> FindTopLevel(const QString& ATitle) = 0;
+  // True when the window is in front with the keyboard focus afterwards.
+  virtual bool BringToFront(std::uint64_t AWindow) = 0;
+};
+
+// The activation routine of IWindowTargeting::ActivateTarget over ASession;
+// ASleep takes the activation pause.
+TTargetResult RunTargetActivation(IWindowSession& ASession, const QString& ATarget, int AActivatePauseMs,
+                                  const std::function<void(int)>& ASleep);

@@ -1,0 +1,231 @@
+#include "app/ProfileOperations.h"
+#include "core/ProfileFile.h"
+#include "platform/sim/SimPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class ProfileOperationsTest : public ::testing::Test {
+protected:
+  ProfileOperationsTest() {
+    Settings.SetDefaults();
+    Settings.ProfilesPath = Root.path() + QStringLiteral("/Profiles/");
+    Settings.BackupDir = Settings.ProfilesPath + QStringLiteral("Backup/");
+    Settings.TriggerSummaryExportPath = Root.path() + QStringLiteral("/Summaries/");
+    QDir().mkpath(Settings.ProfilesPath);
+  }
+
+  void AddProfileFile(const QString& AName, const QString& ATargetApp = QString()) {
+    TSKWProfile profile(AName, false);
+    profile.TargetApp = ATargetApp;
+    profile.FullPath = Settings.ProfilesPath + AName + QStringLiteral(".skwjson");
+    ASSERT_TRUE(profile.Save().Ok());
+  }
+
+  QStringList Files(const QString& AFolder) const { return QDir(AFolder).entryList(QDir::Files, QDir::Name); }
+
+  QTemporaryDir Root;
+  TSimPlatform Sim{Root.path()};
+  bwkTSettings Settings;
+  QStringList Logged;
+  TProfileOperations Ops{Settings, *Sim.Platform.Files, *Sim.Platform.Clock,
+                         [this](TLogType AType, const QString& AText) { Logged << LogLabel(AType) + QStringLiteral("> ") + AText; }};
+};
+
+TEST_F(ProfileOperationsTest, StartupLoadsTheRememberedProfileOrTheFirst) {
+  for (const char* name : {"Alpha", "beta", "Gamma"}) AddProfileFile(QLatin1String(name), QLatin1String(name));
+  Ops.LoadAtStartup(1);
+  EXPECT_EQ(Ops.Store().List, (QStringList{"Alpha", "beta", "Gamma"}));
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("beta"));
+  EXPECT_EQ(Logged.last(), QStringLiteral("SYSTEM> Loaded Profile: beta."));
+  for (const int index : {3, -1}) {
+    Ops.LoadAtStartup(index);
+    EXPECT_EQ(Ops.SelectedIndex(), 0);
+    EXPECT_EQ(Ops.Current()->Name, QStringLiteral("Alpha"));
+  }
+}
+
+TEST_F(ProfileOperationsTest, NoProfileGivesTheDefaultWithItsCurveGroup) {
+  Settings.DxWareEnabled = false;
+  Ops.LoadAtStartup(1);
+  EXPECT_EQ(Ops.Current(), nullptr);
+  Ops.EnsureProfile();
+  ASSERT_NE(Ops.Current(), nullptr);
+  EXPECT_EQ(Ops.Current()->Name, QStringLiteral("Default"));
+  ASSERT_EQ(Ops.Current()->CurveGroups.List.Count(), 1);
+  EXPECT_EQ(Ops.Current()->CurveGroups.List.Key(0), QStringLiteral("Default"));
+  EXPECT_EQ(Ops.Current()->OutputAxisGroup.Axis(TAxisID::aidTx)->SourceKey, QString()) << "3D mouse off: no binding";
+  EXPECT_TRUE(Logged.contains(QStringLiteral("SCRIPT> Default Profile created: Default")));
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Default.skwjson")});
+}
+
+TEST_F(ProfileOperationsTest, CreateRefusesNamesThatClashInAnyLetterCase) {
+  AddProfileFile(QStringLiteral("Flight"));
+  Ops.LoadAtStartup(0);
+  const TOutcome clash = Ops.Create(QStringLiteral("FLIGHT"));
+  EXPECT_FALSE(clash.Ok);
+  EXPECT_EQ(clash.Caption, QStringLiteral("Error"));
+  EXPECT_EQ(clash.Lines, QStringList{QStringLiteral("The profile name already exists: FLIGHT")});
+  EXPECT_EQ(Logged.last(), QStringLiteral("SCRIPT> **Profile name already exists"));
+  EXPECT_FALSE(Ops.Create(QStringLiteral("../escape")).Ok);
+  EXPECT_FALSE(Ops.Create(QStringLiteral("a/b")).Ok);
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Flight.skwjson")});
+
+  ASSERT_TRUE(Ops.Create(QStringLiteral("  Race [2] ")).Ok);
+  EXPECT_EQ(Ops.Current()->Name, QStringLiteral("Race [2]"));
+  EXPECT_EQ(Ops.Store().List, (QStringList{"Flight", "Race [2]"}));
+  EXPECT_EQ(Ops.SelectedIndex(), 1);
+  EXPECT_EQ(Ops.Current()->CurveGroups.List.Count(), 1);
+  EXPECT_TRUE(Logged.contains(QStringLiteral("SCRIPT> Profile created: Race [2]")));
+  EXPECT_EQ(Logged.last(), QStringLiteral("SCRIPT> Default Curve Group created: Default"));
+}
+
+TEST_F(ProfileOperationsTest, DuplicateAppendsUnderscoreOneUntilFree) {
+  AddProfileFile(QStringLiteral("A"), QStringLiteral("target"));
+  Ops.LoadAtStartup(0);
+  ASSERT_TRUE(Ops.Duplicate().Ok);
+  EXPECT_EQ(Ops.Current()->Name, QStringLiteral("A_1"));
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("target"));
+  Ops.Select(Ops.Store().IndexOf(QStringLiteral("A")));
+  ASSERT_TRUE(Ops.Duplicate().Ok);
+  EXPECT_EQ(Ops.Current()->Name, QStringLiteral("A_1_1"));
+  EXPECT_EQ(Logged.last(), QStringLiteral("SYSTEM> Loaded Profile: A_1_1."));
+  EXPECT_TRUE(Logged.contains(QStringLiteral("SCRIPT> Created Profile: A_1_1")));
+
+  Sim.Files->FailCopies = true;
+  const TOutcome failed = Ops.Duplicate();
+  EXPECT_FALSE(failed.Ok) << "a failed copy is reported, not passed off as done";
+  EXPECT_EQ(Ops.Store().List.size(), 3);
+}
+
+TEST_F(ProfileOperationsTest, RenameChecksAndReloads) {
+  AddProfileFile(QStringLiteral("One"));
+  AddProfileFile(QStringLiteral("Two"));
+  Ops.LoadAtStartup(0);
+  EXPECT_TRUE(Ops.Rename(QStringLiteral("One")).Ok);
+  EXPECT_EQ(Logged.size(), 1) << "unchanged name: nothing happens";
+  EXPECT_FALSE(Ops.Rename(QStringLiteral("two")).Ok);
+  ASSERT_TRUE(Ops.Rename(QStringLiteral("Three")).Ok);
+  EXPECT_TRUE(Logged.contains(QStringLiteral("SCRIPT> Profile [One] renamed to [Three]")));
+  EXPECT_EQ(Ops.Current()->Name, QStringLiteral("Three"));
+  EXPECT_EQ(Files(Settings.ProfilesPath), (QStringList{"Three.skwjson", "Two.skwjson"}));
+}
+
+TEST_F(ProfileOperationsTest, DeletingTheLastProfileLeavesTheDefault) {
+  AddProfileFile(QStringLiteral("Only"));
+  Ops.LoadAtStartup(0);
+  ASSERT_TRUE(Ops.Delete().Ok);
+  EXPECT_TRUE(QFile::exists(Root.path() + QStringLiteral("/Trash/Only.skwjson"))) << "recoverable from the trash";
+  EXPECT_EQ(Ops.Current()->Name, QStringLiteral("Default"));
+  EXPECT_EQ(Ops.Current()->CurveGroups.List.Count(), 1);
+
+  Sim.Files->FailTrash = true;
+  EXPECT_FALSE(Ops.Delete().Ok);
+  EXPECT_EQ(Ops.Store().List, QStringList{QStringLiteral("Default")});
+}
+
+TEST_F(ProfileOperationsTest, BackupUsesOneStampAndReportsFailures) {
+  for (const char* name : {"A", "B", "C"}) AddProfileFile(QLatin1String(name));
+  Ops.LoadAtStartup(0);
+  ASSERT_TRUE(Ops.BackupAll());
+  EXPECT_EQ(Files(Settings.BackupDir),
+            (QStringList{"A_261212143055.skwjson", "B_261212143055.skwjson", "C_261212143055.skwjson"}));
+  EXPECT_EQ(Logged.last(), QStringLiteral("SYSTEM> Backup completed successfully."));
+
+  Sim.Files->FailCopies = true;
+  EXPECT_FALSE(Ops.BackupAll());
+  EXPECT_TRUE(Logged.contains(QStringLiteral("SYSTEM> **Backup failed.")));
+  EXPECT_NE(Logged.last(), QStringLiteral("SYSTEM> Backup completed successfully."));
+}
+
+TEST_F(ProfileOperationsTest, TriggerSummaryExport) {
+  AddProfileFile(QStringLiteral("P"));
+  Ops.LoadAtStartup(0);
+  QString file;
+  EXPECT_TRUE(Ops.ExportTriggerSummary(file).Caption.isEmpty());
+  EXPECT_TRUE(file.isEmpty()) << "an empty summary writes nothing";
+
+  const int m = Ops.Current()->AddMacro(QStringLiteral("Fire"), true);
+  Ops.Current()->AddTrigger(m, QStringLiteral("BUTTON_MULTI"), QStringLiteral("[DxWare].V3DK_FIT+[Pad].B02"), true);
+  Ops.Current()->AddTrigger(m, QStringLiteral("VOICE"), QStringLiteral("one, two"), true);
+  const TOutcome outcome = Ops.ExportTriggerSummary(file);
+  EXPECT_EQ(outcome.Lines, (QStringList{"Successfully exported the trigger summary to", file}));
+  QFile csv(file);
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  const QByteArray written = csv.readAll();
+  SCOPED_TRACE(written.toStdString());
+  csv.seek(0);
+  EXPECT_EQ(csv.readAll(), QByteArray("Fire,Press the buttons \"[DxWare].Fit+[Pad].B02\" simultaneously.\n"
+                                      "Fire,Say \"one -  two\"\n"));
+}
+
+TEST_F(ProfileOperationsTest, CurveGroupsOfTheProfile) {
+  AddProfileFile(QStringLiteral("P"));
+  Ops.LoadAtStartup(0);
+  ASSERT_TRUE(Ops.NewCurveGroup(QStringLiteral("b")).Ok);
+  ASSERT_TRUE(Ops.NewCurveGroup(QStringLiteral("A")).Ok);
+  EXPECT_EQ(Ops.NewCurveGroup(QStringLiteral("B")).Lines, QStringList{QStringLiteral("Curve Group name already exists: B")});
+  EXPECT_EQ(Ops.Current()->CurveGroups.List.Key(0), QStringLiteral("A")) << "listed in name order";
+  Ops.Current()->CurveGroups.List[0].Curves[2].Trim = 9;
+  ASSERT_TRUE(Ops.DuplicateCurveGroup(0, QStringLiteral("A_1")).Ok);
+  EXPECT_EQ(Ops.Current()->CurveGroups.List[Ops.CurveGroupIndex(QStringLiteral("A_1"))].Curves[2].Trim, 9);
+  EXPECT_FALSE(Ops.RenameCurveGroup(Ops.CurveGroupIndex(QStringLiteral("b")), QStringLiteral("a_1")).Ok);
+  ASSERT_TRUE(Ops.RenameCurveGroup(Ops.CurveGroupIndex(QStringLiteral("b")), QStringLiteral("Zed")).Ok);
+
+  TSKWProfile onDisk(QStringLiteral("P"), false);
+  onDisk.FullPath = Ops.Current()->FullPath;
+  ASSERT_TRUE(onDisk.Load());
+  EXPECT_EQ(onDisk.AllCurveGroups(), (QStringList{"[DxWare].A", "[DxWare].A_1", "[DxWare].Zed"})) << "every change is saved";
+
+  for (int i = 0; i < 3; ++i) Ops.DeleteCurveGroup(0);
+  ASSERT_EQ(Ops.Current()->CurveGroups.List.Count(), 1);
+  EXPECT_EQ(Ops.Current()->CurveGroups.List.Key(0), QStringLiteral("Default"));
+  EXPECT_EQ(Logged.last(), QStringLiteral("SCRIPT> Default Curve Group created: Default"));
+}
+
+TEST_F(ProfileOperationsTest, ATutorialOpensOnItsNotesAndAFailedSaveIsLogged) {
+  AddProfileFile(QStringLiteral("Tutorial 1"));
+  AddProfileFile(QStringLiteral("Tutoria"));
+  Ops.LoadAtStartup(0);
+  EXPECT_TRUE(Ops.Select(Ops.Store().IndexOf(QStringLiteral("Tutorial 1"))));
+  EXPECT_FALSE(Ops.Select(Ops.Store().IndexOf(QStringLiteral("Tutoria"))));
+
+  Ops.Current()->FullPath = Root.path() + QStringLiteral("/missing/folder/x.skwjson");
+  Ops.SetNotes({QStringLiteral("note")});
+  EXPECT_TRUE(Logged.last().startsWith(QStringLiteral("SYSTEM> **Unable to save profile: "))) << Logged.last().toStdString();
+}
+
+TEST_F(ProfileOperationsTest, LegacyImportOfAFolder) {
+  const QString folder = Root.path() + QStringLiteral("/legacy");
+  QDir().mkpath(folder);
+  const QChar f1(1), f2(2);
+  QFile good(folder + QStringLiteral("/good.skw"));
+  ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+  good.write((QStringLiteral("header\n") + QStringLiteral("PROFILE") + f1 + QStringLiteral("Old\n") + QStringLiteral("TRIGGER") +
+              f1 + QStringLiteral("Fire") + f2 + QStringLiteral("DXWAREBUTTON_DOWN") + f2 + QStringLiteral("V3DK_MENU\n"))
+                 .toUtf8());
+  good.close();
+  QFile bad(folder + QStringLiteral("/bad.skw"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("header\nTRIGGER\x01x\n");
+  bad.close();
+
+  QStringList dialog;
+  Ops.Store().Path = Settings.ProfilesPath;
+  Ops.ImportLegacyFolder(folder, [&](const QString& ALine) { dialog << ALine; });
+  ASSERT_EQ(dialog.size(), 6);
+  EXPECT_EQ(dialog[0], QStringLiteral("Found 2 .skw files."));
+  EXPECT_EQ(dialog[2], QStringLiteral("** Error on Import ") + folder + QStringLiteral("/bad.skw"));
+  EXPECT_EQ(dialog[4], QStringLiteral("Imported ") + folder + QStringLiteral("/good.skw successfully."));
+  EXPECT_EQ(dialog[5], QStringLiteral("Done."));
+  const QStringList files = Files(Settings.ProfilesPath);
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_EQ(files[0], QStringLiteral("Old_261212143055000.skwjson"));
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// UDP sends on loopback, files opened through an injected opener program and
+// sounds played through a private Pulse server.
+#include "platform/UdpSender.h"
+#include "platform/linux/PulseSoundPlayer.h"
+#include "platform/linux/SocketUdpSender.h"
+#include "platform/linux/XdgFileOpener.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUdpSocket>
+#include <QtEndian>
+
+#include "tests/fixtures/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <csignal>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+// Waits up to ATimeoutMs for ACondition, looking every 10 ms.
+template <typename FnT>
+bool WaitFor(FnT ACondition, int ATimeoutMs = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!ACondition()) {
+    if (timer.elapsed() > ATimeoutMs) return false;
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+TEST(SocketUdpSender, SendsTheDecodedBytesAsOneDatagram) {
+  QUdpSocket receiver;
+  ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+  TSocketUdpSender sender;
+  const TServiceResult sent = sender.SendDatagram(QStringLiteral("  127.0.0.1 \t"), receiver.localPort(),
+                                                  DecodeHexPairs("01FF7E0"));
+  ASSERT_TRUE(sent.Ok()) << sent.Problem.toStdString();
+  ASSERT_TRUE(receiver.waitForReadyRead(10000));
+  QByteArray datagram(int(receiver.pendingDatagramSize()), '\0');
+  receiver.readDatagram(datagram.data(), datagram.size());
+  EXPECT_EQ(datagram, QByteArray("\x01\xFF\x7E", 3));
+}
+
+TEST(SocketUdpSender, ReportsWhatCannotBeSent) {
+  struct TCase {
+    const char* Name;
+    QString Address;
+    int Port;
+    QByteArray Data;
+    TServiceStatus Expected;
+  };
+  const TCase cases[] = {
+      {"blank address", QStringLiteral("   "), 9000, QByteArray("x"), TServiceStatus::ssInvalid},
+      {"port from an empty field", QStringLiteral("127.0.0.1"), -1, QByteArray("x"), TServiceStatus::ssInvalid},
+      {"port beyond range", QStringLiteral("127.0.0.1"), 65536, QByteArray("x"), TServiceStatus::ssInvalid},
+      {"broadcast without permission", QStringLiteral("255.255.255.255"), 9000, QByteArray("x"),
+       TServiceStatus::ssFailed},
+      {"larger than a datagram", QStringLiteral("127.0.0.1"), 9, QByteArray(70000, 'x'), TServiceStatus::ssFailed},
+  };
+  TSocketUdpSender sender;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TServiceResult result = sender.SendDatagram(c.Address, c.Port, c.Data);
+    EXPECT_EQ(result.Status, c.Expected);
+    EXPECT_FALSE(result.Problem.isEmpty());
+  }
+}
+
+// An opener program that writes each argument it got on a line of its own.
+class XdgFileOpenerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    Opener = FDir.filePath(QStringLiteral("opener"));
+    Record = FDir.filePath(QStringLiteral("argv.txt"));
+    QFile script(Opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1.part'\nmv '%1.part' '%1'\n")
+            .arg(Record)
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+
+  QStringList RecordedArguments() {
+    if (!WaitFor([&] { return QFileInfo::exists(Record); })) return {QStringLiteral("<opener never ran>")};
+    QFile file(Record);
+    file.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    lines.removeLast();
+    QFile::remove(Record);
+    return lines;
+  }
+
+  QTemporaryDir FDir;
+  QString Opener;
+  QString Record;
+};
+
+TEST_F(XdgFileOpenerTest, PassesTheNameAsTheOnlyArgumentWithoutAShell) {
+  const QString marker = FDir.filePath(QStringLiteral("ran"));
+  const QString hostile = FDir.filePath(QStringLiteral("my file 'q' \"dq\"; touch %1 $(touch %1) `touch %1`.txt")
+                                            .arg(marker));
+  struct TCase {
+    QString Name;
+    QString Expected;
+  };
+  const TCase cases[] = {
+      {hostile, hostile},
+      {QStringLiteral("-n report.pdf"), QStringLiteral("./-n report.pdf")},  // not an option of the opener
+  };
+  TXdgFileOpener opener(Opener);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    ASSERT_TRUE(opener.OpenFile(c.Name).Ok());
+    EXPECT_EQ(RecordedArguments(), QStringList{c.Expected});
+  }
+  EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST_F(XdgFileOpenerTest, ReportsAnOpenerThatCannotStart) {
+  EXPECT_EQ(TXdgFileOpener(FDir.filePath(QStringLiteral("missing-opener"))).OpenFile(Opener).Status,
+            TServiceStatus::ssFailed);
+  EXPECT_EQ(TXdgFileOpener(Opener).OpenFile(QString()).Status, TServiceStatus::ssInvalid);
+}
+
+// --- sound
+
+// A 16-bit mono sine WAV of AMilliseconds.
+QByteArray SineWave(int AMilliseconds) {
+  constexpr int rate = 8000;
+  const int frames = rate * AMilliseconds / 1000;
+  QByteArray samples(frames * 2, '\0');
+  for (int i = 0; i < frames; ++i)
+    qToLittleEndian<qint16>(qint16(8000 * std::sin(i * 2 * M_PI * 440 / rate)), samples.data() + 2 * i);
+  QByteArray wave("RIFF");
+  char word[4];
+  const auto put32 = [&](quint32 AValue) {
+    qToLittleEndian<quint32>(AValue, word);
+    wave.append(word, 4);
+  };
+  const auto put16 = [&](quint16 AValue) {
+    qToLittleEndian<quint16>(AValue, word);
+    wave.append(word, 2);
+  };
+  put32(quint32(36 + samples.size()));
+  wave.append("WAVEfmt ");
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(rate);
+  put32(rate * 2);
+  put16(2);
+  put16(16);
+  wave.append("data");
+  put32(quint32(samples.size()));
+  return wave + samples;
+}
+
+bool WriteFile(const QString& APath, const QByteArray& AData) {
+  QFile file(APath);
+  return file.open(QIODevice::WriteOnly) && file.write(AData) == AData.size();
+}
+
+TEST(PulseSoundPlayer, FailsPromptlyWithoutFileOrAudioOutput) {
+  QTemporaryDir dir;
+  const QString wave = dir.filePath(QStringLiteral("beep.wav"));
+  const QString text = dir.filePath(QStringLiteral("notes.wav"));
+  ASSERT_TRUE(WriteFile(wave, SineWave(200)) && WriteFile(text, "just text"));
+  TPulseSoundPlayer noServer(QStringLiteral("unix:") + dir.filePath(QStringLiteral("no-server")));
+  struct TCase {
+    QString File;
+    TServiceStatus Expected;
+  };
+  const TCase cases[] = {
+      {dir.filePath(QStringLiteral("missing.wav")), TServiceStatus::ssNotFound},
+      {dir.path(), TServiceStatus::ssNotFound},  // a folder is no sound
+      {text, TServiceStatus::ssInvalid},
+      {wave, TServiceStatus::ssUnavailable},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File.toStdString());
+    QElapsedTimer timer;
+    timer.start();
+    const TServiceResult result = noServer.PlayWaveFile(c.File);
+    EXPECT_EQ(result.Status, c.Expected) << result.Problem.toStdString();
+    EXPECT_LT(timer.elapsed(), 10000);  // it must not hang
+  }
+}
+
+// A Pulse server of the test's own with a null sink, which plays in real time.
+class TPulseServer {
+public:
+  TPulseServer() {
+    Socket = FDir.filePath(QStringLiteral("native"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
+      environment.insert(QString::fromLatin1(name), FDir.path());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    FProcess.setProcessEnvironment(environment);
+    FProcess.setStandardOutputFile(QProcess::nullDevice());
+    FProcess.setStandardErrorFile(FDir.filePath(QStringLiteral("log")));
+    FProcess.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    FProcess.start(QStringLiteral("pulseaudio"),
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
+                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + Socket,
+                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=silence")});
+    Ready = FProcess.waitForStarted(10000) && WaitFor([&] { return QFileInfo::exists(Socket); });
+  }
+  ~TPulseServer() {
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000)) {
+      FProcess.kill();
+      FProcess.waitForFinished(5000);
+    }
+  }
+  QString Log() const {
+    QFile file(FDir.filePath(QStringLiteral("log")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  bool Ready = false;
+  QString Socket;
+
+private:
+  QTemporaryDir FDir;
+  QProcess FProcess;
+};
+
+TEST(PulseSoundPlayer, PlaysToTheEndBeforeReturningAndSoundsMix) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+    GTEST_SKIP() << "needs pulseaudio (package pulseaudio)";
+  TPulseServer server;
+  ASSERT_TRUE(server.Ready) << server.Log().toStdString();
+  QTemporaryDir dir;
+  const QString wave = dir.filePath(QStringLiteral("beep.wav"));
+  ASSERT_TRUE(WriteFile(wave, SineWave(600)));
+  TPulseSoundPlayer player(QStringLiteral("unix:") + server.Socket);
+
+  // Two worker threads at once: neither sound cuts the other short.
+  TServiceResult results[2];
+  qint64 elapsed[2] = {};
+  std::thread workers[2];
+  for (int i = 0; i < 2; ++i)
+    workers[i] = std::thread([&, i] {
+      QElapsedTimer timer;
+      timer.start();
+      results[i] = player.PlayWaveFile(wave);
+      elapsed[i] = timer.elapsed();
+    });
+  for (std::thread& worker : workers) worker.join();
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(results[i].Ok()) << results[i].Problem.toStdString();
+    EXPECT_GE(elapsed[i], 550);  // the null sink plays in real time: at least the sound's length
+  }
+}
+
+}  // namespace

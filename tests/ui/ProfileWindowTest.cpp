@@ -1,0 +1,162 @@
+#include "app/Engine.h"
+#include "platform/sim/SimPlatform.h"
+#include "ui/InputStringDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProfileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+// Runs AStep on the first modal dialog of type DialogT once it is open;
+// closes whatever is open instead if none comes within five seconds.
+template <typename DialogT>
+void WhenOpen(std::function<void(DialogT*)> AStep, int ATriesLeft = 500) {
+  QTimer::singleShot(10, [AStep, ATriesLeft] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<DialogT*>(modal)) {
+      AStep(dialog);
+    } else if (ATriesLeft > 0) {
+      WhenOpen<DialogT>(AStep, ATriesLeft - 1);
+    } else {
+      ADD_FAILURE() << "the expected dialog did not open";
+      if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
+    }
+  });
+}
+
+void TypeName(const QString& AText) {
+  WhenOpen<TfrmBWKInputBoxString>([AText](TfrmBWKInputBoxString* ABox) {
+    ABox->txtMsg->selectAll();
+    QTest::keyClicks(ABox->txtMsg, AText);
+    ABox->btnOk->click();
+  });
+}
+
+QString AnswerMessage(const QString& AButton) {
+  static QString seen;
+  seen.clear();
+  WhenOpen<QMessageBox>([AButton](QMessageBox* ABox) {
+    seen = ABox->windowTitle() + QLatin1Char('|') + ABox->text();
+    for (QAbstractButton* button : ABox->buttons())
+      if (button->text() == AButton) button->click();
+  });
+  return {};
+}
+
+class ProfileWindowTest : public ::testing::Test {
+protected:
+  ProfileWindowTest() {
+    Engine.Create();
+    Window = std::make_unique<TfrmMain>(Engine);
+    Engine.Shown();
+    Engine.tmrStartupTimerTimer();  // no profile yet: the default is created
+  }
+  ~ProfileWindowTest() override { Window.reset(); }
+
+  QComboBox* Profiles() const { return Window->findChild<QComboBox*>(QStringLiteral("cbProfiles")); }
+  QStringList ProfileNames() const {
+    QStringList names;
+    for (int i = 0; i < Profiles()->count(); ++i) names << Profiles()->itemText(i);
+    return names;
+  }
+  void Trigger(const char* AName) { Window->Action(QLatin1String(AName))->trigger(); }
+
+  QTemporaryDir Root;
+  TSimPlatform Sim{Root.path()};
+  TManualMainThread MainThread;
+  TIdleComponents Idle;
+  TEngine Engine{Sim.Platform, MainThread, {&Idle, &Idle, &Idle, &Idle}};
+  std::unique_ptr<TfrmMain> Window;
+};
+
+TEST_F(ProfileWindowTest, CreateRenameDuplicateAndDeleteThroughTheActions) {
+  EXPECT_EQ(ProfileNames(), QStringList{QStringLiteral("Default")});
+  EXPECT_TRUE(Window->Action(QStringLiteral("actProfileRename"))->isEnabled());
+
+  TypeName(QStringLiteral("Race: 2/3"));  // ':' and '/' are not name characters and are dropped
+  Trigger("actProfileNew");
+  EXPECT_EQ(ProfileNames(), (QStringList{"Default", "Race 23"}));
+  EXPECT_EQ(Profiles()->currentText(), QStringLiteral("Race 23"));
+
+  AnswerMessage(QStringLiteral("Ok"));
+  TypeName(QStringLiteral("DEFAULT"));
+  Trigger("actProfileRename");
+  EXPECT_EQ(ProfileNames(), (QStringList{"Default", "Race 23"})) << "a clash changes nothing";
+  EXPECT_TRUE(Engine.LogLines().Lines().contains(QStringLiteral("SCRIPT> **Profile name already exists")));
+
+  Trigger("actProfileDuplicate");
+  EXPECT_EQ(Profiles()->currentText(), QStringLiteral("Race 23_1"));
+
+  for (int i = 0; i < 3; ++i) {
+    AnswerMessage(QStringLiteral("Yes"));
+    Trigger("actProfileDelete");
+  }
+  EXPECT_EQ(ProfileNames(), QStringList{QStringLiteral("Default")}) << "the last delete leaves a new default";
+  EXPECT_EQ(Engine.Profiles().Current()->CurveGroups.List.Count(), 1);
+}
+
+TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
+  auto* groups = Window->findChild<QTreeWidget*>(QStringLiteral("lvDxCurveGroups"));
+  ASSERT_EQ(groups->topLevelItemCount(), 1);
+  TypeName(QStringLiteral("Approach"));
+  Trigger("actCurveGroupNew");
+  ASSERT_EQ(groups->topLevelItemCount(), 2);
+  EXPECT_EQ(groups->topLevelItem(0)->text(0), QStringLiteral("Approach"));
+  EXPECT_EQ(groups->currentItem()->text(0), QStringLiteral("Approach"));
+  EXPECT_EQ(Window->findChild<QTreeWidget*>(QStringLiteral("lvDxCurves"))->topLevelItemCount(), 6);
+  AnswerMessage(QStringLiteral("Yes"));
+  Trigger("actCurveGroupDelete");
+  EXPECT_EQ(groups->topLevelItemCount(), 1);
+
+  auto* notes = Window->findChild<QPlainTextEdit*>(QStringLiteral("memNotes"));
+  notes->setPlainText(QStringLiteral("line 1\nline 2"));
+  QFocusEvent leave(QEvent::FocusOut);  // leaving the field stores the notes
+  QApplication::sendEvent(notes, &leave);
+  EXPECT_EQ(Engine.Profiles().Current()->Notes, (QStringList{"line 1", "line 2"}));
+
+  Sim.Desktop->Titles = {QStringLiteral("Game Window"), QStringLiteral("Editor")};
+  WhenOpen<TfrmProfileTarget>([](TfrmProfileTarget* ADialog) {
+    EXPECT_EQ(ADialog->windowTitle(), QStringLiteral("Editing Profile Target for: Default"));
+    EXPECT_EQ(ADialog->lbWindows->count(), 0) << "the titles are listed a second after opening";
+    QTRY_COMPARE_WITH_TIMEOUT(ADialog->lbWindows->count(), 2, 3000);
+    ADialog->lbWindows->setCurrentRow(0);
+    ADialog->seDelay->setValue(150);
+    ADialog->accept();
+  });
+  Trigger("actProfileEditTarget");
+  EXPECT_EQ(Engine.Profiles().Current()->TargetApp, QStringLiteral("Game Window"));
+  EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetApp"))->text(), QStringLiteral("Game Window"));
+  EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetDelay"))->text(), QStringLiteral("150 ms"));
+}
+
+TEST(SelectProfile, OkOnlyForAnotherProfile) {
+  TfrmSelectProfile dialog(nullptr, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B"));
+  EXPECT_EQ(dialog.Selected(), QStringLiteral("B"));
+  EXPECT_FALSE(dialog.btnOk->isEnabled());
+  dialog.lbProfiles->setCurrentRow(0);
+  EXPECT_TRUE(dialog.btnOk->isEnabled());
+  TfrmSelectProfile unknown(nullptr, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Z"));
+  EXPECT_EQ(unknown.Selected(), QStringLiteral("A"));
+}
+
+}  // namespace
