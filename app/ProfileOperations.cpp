@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 const QString DefaultName = QStringLiteral("Default");
@@ -197,8 +198,12 @@ void TProfileOperations::ImportLegacyFolder(const QString& AFolder,
       report(QStringLiteral("** Error on Import ") + path);
       continue;
     }
-    const TResult<std::unique_ptr<TSKWProfile>> imported =
-        ImportLegacyProfile(QString::fromUtf8(file.readAll()), FClock.NowLocal());
+    // Old files are UTF-8 or, when they are not, in the single-byte code page they were written in.
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    const TResult<std::unique_ptr<TSKWProfile>> imported = ImportLegacyProfile(text, FClock.NowLocal());
     if (!imported) {
       report(QStringLiteral("** Error on Import ") + path);
       Log(TLogType::ltSystem, QStringLiteral("**") + imported.Error().Message);

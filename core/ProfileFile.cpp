@@ -426,7 +426,7 @@ QString ButtonField(const QString& AWord, const QStringList& AFields) {
   bool ok = false;
   int number = AFields.value(2).toInt(&ok);
   if (!ok) number = 1;
-  return AWord + QChar(1) + QStringLiteral("B%1").arg(number, 3, 10, QLatin1Char('0'));
+  return AWord + QChar(1) + QString::asprintf("B%.3d", number);
 }
 
 }  // namespace
@@ -480,7 +480,15 @@ std::vector<TScriptItem> ConvertV1ScriptLine(const TScriptItem& AItem) {
 
 QByteArray WriteProfileJson(const TSKWProfile& AProfile) {
   TJsonWriter out;
-  out.Text = "\xEF\xBB\xBF";
+  // Room for the whole text up front: growing a large buffer step by step
+  // costs more than writing it.
+  qsizetype estimate = 48 * 1024;
+  for (int i = 0; i < AProfile.Macros.List.Count(); ++i) {
+    const TMacro& macro = AProfile.Macros.List[i];
+    estimate += 256 + 128 * macro.Triggers.List.Count() + 160 * macro.Script.List.Count();
+  }
+  out.Text.reserve(estimate);
+  out.Text.append("\xEF\xBB\xBF");
   out.BeginObject();
   out.BeginObject("profile");
   out.String("version", QStringLiteral("2"));

@@ -215,17 +215,21 @@ TEST_F(ProfileOperationsTest, LegacyImportOfAFolder) {
   bad.write("header\nTRIGGER\x01x\n");
   bad.close();
 
+  QFile latin1(folder + QStringLiteral("/zlatin1.skw"));
+  ASSERT_TRUE(latin1.open(QIODevice::WriteOnly));
+  latin1.write("header\nPROFILE\x01K\xf6ln\n");  // "Köln" in a single-byte code page
+  latin1.close();
+
   QStringList dialog;
   Ops.Store().Path = Settings.ProfilesPath;
   Ops.ImportLegacyFolder(folder, [&](const QString& ALine) { dialog << ALine; });
-  ASSERT_EQ(dialog.size(), 6);
-  EXPECT_EQ(dialog[0], QStringLiteral("Found 2 .skw files."));
+  ASSERT_EQ(dialog.size(), 8);
+  EXPECT_EQ(dialog[0], QStringLiteral("Found 3 .skw files."));
   EXPECT_EQ(dialog[2], QStringLiteral("** Error on Import ") + folder + QStringLiteral("/bad.skw"));
   EXPECT_EQ(dialog[4], QStringLiteral("Imported ") + folder + QStringLiteral("/good.skw successfully."));
-  EXPECT_EQ(dialog[5], QStringLiteral("Done."));
-  const QStringList files = Files(Settings.ProfilesPath);
-  ASSERT_EQ(files.size(), 1);
-  EXPECT_EQ(files[0], QStringLiteral("Old_261212143055000.skwjson"));
+  EXPECT_EQ(dialog[7], QStringLiteral("Done."));
+  EXPECT_EQ(Files(Settings.ProfilesPath),
+            (QStringList{QStringLiteral("K\u00f6ln_261212143055000.skwjson"), QStringLiteral("Old_261212143055000.skwjson")}));
 }
 
 }  // namespace

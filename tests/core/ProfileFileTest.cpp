@@ -240,6 +240,7 @@ TEST(ProfileFile, Version1ConversionTable) {
       {"axis_curve_group" + x + "Fast", false, {"-AXIS_CURVE_GROUP" + x + "[DxWare].Fast"}},
       {"JOY_BUTTON_UP" + x + "a" + x + "12", true, {"OUTPUT_JOY_BUTTON_UP" + x + "B012"}},
       {"JOY_BUTTON_DOWN" + x + "a" + x + "x", true, {"OUTPUT_JOY_BUTTON_DOWN" + x + "B001"}},
+      {"JOY_BUTTON_DOWN" + x + "a" + x + "-5", true, {"OUTPUT_JOY_BUTTON_DOWN" + x + "B-005"}},
       {"JOY_BUTTON_DOWN", true, {"OUTPUT_JOY_BUTTON_DOWN" + x + "B001"}},
       {"MOUSE_LEFT_BUTTON_UP" + x + "MOUSE_LEFT_BUTTON_UP", false, {"-MOUSE_ALL_BUTTON_UP" + x + "MOUSE_ALL_BUTTON_UP"}},
       {"MOUSE_MIDDLE_BUTTON_UP", true, {"MOUSE_ALL_BUTTON_UP"}},
