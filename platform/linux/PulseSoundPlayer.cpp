@@ -40,15 +40,15 @@ TServiceResult TPulseSoundPlayer::PlayWaveFile(const QString& AFileName) {
   const std::optional<TWaveFormat> format = ReadWaveFormat(file, problem);
   if (!format) return TServiceResult::Failure(ssInvalid, QStringLiteral("play(%1): %2").arg(AFileName, problem));
 
-  pa_sample_spec spec{SampleFormatOf(format->Encoding), uint32_t(format->SampleRate), uint8_t(format->Channels)};
-  if (pa_sample_spec_valid(&spec) == 0)
+  pa_sample_spec sampleFormat{SampleFormatOf(format->Encoding), uint32_t(format->SampleRate), uint8_t(format->Channels)};
+  if (pa_sample_spec_valid(&sampleFormat) == 0)
     return TServiceResult::Failure(ssInvalid, QStringLiteral("play(%1): sample format not playable").arg(AFileName));
   const QByteArray server = FServer.toUtf8();
   const QByteArray streamName = QFileInfo(AFileName).fileName().toUtf8();
   int error = 0;
   const std::unique_ptr<pa_simple, TPulseCloser> stream(
       pa_simple_new(server.isEmpty() ? nullptr : server.constData(), "Stickweave", PA_STREAM_PLAYBACK, nullptr,
-                    streamName.constData(), &spec, nullptr, nullptr, &error));
+                    streamName.constData(), &sampleFormat, nullptr, nullptr, &error));
   if (!stream)
     return TServiceResult::Failure(ssUnavailable, QStringLiteral("play(%1): no audio output: %2")
                                                       .arg(AFileName, QString::fromUtf8(pa_strerror(error))));
