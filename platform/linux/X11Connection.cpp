@@ -172,18 +172,25 @@ QString TX11Connection::Title(Window AWindow) {
   return title;
 }
 
+std::optional<Window> TX11Connection::ParentOf(Window AWindow) {
+  Window rootReturn = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  const Status ok = XQueryTree(FDisplay, AWindow, &rootReturn, &parent, &children, &count);
+  if (children != nullptr) XFree(children);
+  if (ok == 0 || SyncAndTakeError() != 0) return std::nullopt;
+  return parent;
+}
+
 Window TX11Connection::TopLevelOf(Window AWindow) {
   const Window root = Root();
   Window current = AWindow;
   if (current == None || current == PointerRoot || current == root) return 0;
   for (int depth = 0; depth < 64 && !Broken(); ++depth) {
-    Window rootReturn = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    const Status ok = XQueryTree(FDisplay, current, &rootReturn, &parent, &children, &count);
-    if (children != nullptr) XFree(children);
-    if (ok == 0 || SyncAndTakeError() != 0) return 0;
+    const std::optional<Window> parentOf = ParentOf(current);
+    if (!parentOf) return 0;
+    const Window parent = *parentOf;
     if (parent == root) return current;
     if (parent == None) return 0;
     current = parent;
@@ -196,14 +203,9 @@ bool TX11Connection::IsWithin(Window AWindow, Window ATop) {
   for (int depth = 0; depth < 64 && current != None && current != PointerRoot && !Broken(); ++depth) {
     if (current == ATop) return true;
     if (current == Root()) return false;
-    Window rootReturn = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    const Status ok = XQueryTree(FDisplay, current, &rootReturn, &parent, &children, &count);
-    if (children != nullptr) XFree(children);
-    if (ok == 0 || SyncAndTakeError() != 0) return false;
-    current = parent;
+    const std::optional<Window> parent = ParentOf(current);
+    if (!parent) return false;
+    current = *parent;
   }
   return false;
 }

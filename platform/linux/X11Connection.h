@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One connection to an X server, opened, used and closed by one thread
@@ -42,5 +43,7 @@ public:
 
 private:
   explicit TX11Connection(Display* ADisplay) : FDisplay(ADisplay) {}
+  // The parent of AWindow; nullopt when the query failed (the window is gone).
+  std::optional<Window> ParentOf(Window AWindow);
   Display* FDisplay;
 };
