@@ -46,15 +46,26 @@ TCurveGroup::TCurveGroup(QString AName, const std::vector<TExistingAxisItem>& AL
   }
 }
 
-void TCurveGroups::Delete(int AIndex) {
-  if (AIndex >= 0) List.Delete(AIndex);
+namespace {
+
+// Delete and Rename of a list whose entries carry their key as Name; negative
+// indices are ignored.
+template <typename ValueT>
+void DeleteNamed(TKeyedList<ValueT>& AList, int AIndex) {
+  if (AIndex >= 0) AList.Delete(AIndex);
 }
 
-void TCurveGroups::Rename(int AIndex, const QString& ANewName) {
+template <typename ValueT>
+void RenameNamed(TKeyedList<ValueT>& AList, int AIndex, const QString& ANewName) {
   if (AIndex < 0) return;
-  List.SetKey(AIndex, ANewName);
-  List[AIndex].Name = ANewName;
+  AList.SetKey(AIndex, ANewName);
+  AList[AIndex].Name = ANewName;
 }
+
+}  // namespace
+
+void TCurveGroups::Delete(int AIndex) { DeleteNamed(List, AIndex); }
+void TCurveGroups::Rename(int AIndex, const QString& ANewName) { RenameNamed(List, AIndex, ANewName); }
 
 void TCurveGroups::Duplicate(const QString& ANewName, int ACopyFromIndex, TCurveType AType,
                              const std::vector<TExistingAxisItem>& AList) {
@@ -75,15 +86,8 @@ void TScript::GetCommandList(bool AEnabledOnly, QStringList& ACommandList) const
     if (!AEnabledOnly || List[i].Enabled) ACommandList << List[i].Command;
 }
 
-void TMacros::Delete(int AIndex) {
-  if (AIndex >= 0) List.Delete(AIndex);
-}
-
-void TMacros::Rename(int AIndex, const QString& ANewName) {
-  if (AIndex < 0) return;
-  List.SetKey(AIndex, ANewName);
-  List[AIndex].Name = ANewName;
-}
+void TMacros::Delete(int AIndex) { DeleteNamed(List, AIndex); }
+void TMacros::Rename(int AIndex, const QString& ANewName) { RenameNamed(List, AIndex, ANewName); }
 
 void TMacros::Duplicate(const QString& ANewName, int ACopyFromIndex) {
   const TMacro& source = List[ACopyFromIndex];

@@ -921,10 +921,9 @@ void TfrmMain::RefreshProfileViews() {
   const TSKWProfile* profile = profiles.Current();
   memNotes->setEnabled(profile != nullptr);
   memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
-  RefreshCurveGroups(QString());
+  RefreshCurveGroups(QString());  // also re-evaluates the actions
   RefreshSummary();
   RefreshStatusBar();
-  UpdateActionStates();
 }
 
 void TfrmMain::UpdateActionStates() {
