@@ -1,5 +1,7 @@
 #pragma once
 
+#include "macros/DriverLinks.h"
+
 #include <QString>
 
 struct bwkTSettings;
@@ -42,15 +44,25 @@ public:
   virtual void SetDebug(bool ADebug) = 0;
 };
 
-// Running macro tasks.
-class IMacroTasks {
+// The output mapping's curve group switch: "[device].group", "[DxWare].group".
+class ICurveGroupSwitch {
 public:
-  virtual ~IMacroTasks() = default;
-  // Asks every task to stop and waits a bounded time; never hangs.
-  virtual void TerminateAll() = 0;
+  virtual ~ICurveGroupSwitch() = default;
+  virtual void ApplyCurveGroup(const QString& AReference) = 0;
 };
 
-class TIdleComponents final : public IInputDevices, public ITriggerServers, public IOutputDrivers, public IMacroTasks {
+struct TComponents {
+  IInputDevices* Inputs;
+  ITriggerServers* Servers;
+  IOutputDrivers* Drivers;
+  IDriverLinks* Links;
+  ICurveGroupSwitch* CurveGroups;
+};
+
+class TIdleComponents final : public IInputDevices,
+                              public ITriggerServers,
+                              public IOutputDrivers,
+                              public ICurveGroupSwitch {
 public:
   void Start3DMouse(bool) override {}
   void Stop3DMouse() override {}
@@ -66,12 +78,9 @@ public:
   void ConnectKeyboard() override {}
   void ResetAll() override {}
   void ReleaseAll() override {}
-  void TerminateAll() override {}
-};
+  void ApplyCurveGroup(const QString&) override {}
+  TComponents All() { return {this, this, this, &FLinks, this}; }
 
-struct TComponents {
-  IInputDevices* Inputs;
-  ITriggerServers* Servers;
-  IOutputDrivers* Drivers;
-  IMacroTasks* Macros;
+private:
+  TIdleDriverLinks FLinks;
 };

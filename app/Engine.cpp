@@ -11,7 +11,8 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents ACo
       FComponents(AComponents),
       FContext(bwkTAppContextJoy::StickweaveContext),
       FProfiles(FSettings, *APlatform.Files, *APlatform.Clock,
-                [this](TLogType AType, const QString& AText) { Log(AType, AText); }) {
+                [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
+      FMacros(*this, AMainThread, APlatform.Macros) {
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
   FStartupTimer.setSingleShot(true);
   FStartupTimer.setInterval(200);
@@ -141,7 +142,7 @@ void TEngine::Cleanup() {
   }
   if (!FSettings.Save(*FPlatform.Settings))
     qWarning("**Unable to save the settings: %s", qPrintable(FPlatform.Settings->Problem()));
-  FComponents.Macros->TerminateAll();
+  FMacros.TerminateAllTasks();
   FShuttingDownPreparation = false;
 }
 
@@ -162,6 +163,13 @@ void TEngine::SetDebug(bool ADebug) {
   FSettings.Debug = ADebug;
   FComponents.Inputs->SetDebug(ADebug);
   FComponents.Drivers->SetDebug(ADebug);
+}
+
+void TEngine::SelectProfileByName(const QString& AName) {
+  const int index = FProfiles.Store().IndexOf(AName);
+  if (index < 0) return;
+  FProfiles.Select(index);
+  if (FOnProfileShown) FOnProfileShown();
 }
 
 void TEngine::ClearLog() {

@@ -5,6 +5,7 @@
 #include "core/AppContextJoy.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "macros/MacroControl.h"
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
 
@@ -20,7 +21,7 @@ enum class TCloseAnswer { caRefuse, caAllow };
 // system up and down in its fixed order and keeps the log. The main window
 // (or the headless runner) drives it and presents it. Main thread only,
 // except Post.
-class TEngine final : public QObject {
+class TEngine final : public QObject, private IMacroHost {
   Q_OBJECT
 public:
   TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents AComponents);
@@ -48,7 +49,7 @@ public:
 
   // Appends one line to the log, subject to its category's filter. Main
   // thread only; a worker posts through the main-thread seam instead.
-  void Log(TLogType ALogType, const QString& AVal);
+  void Log(TLogType ALogType, const QString& AVal) override;
   void ClearLog();
   // Tools > "Debug": the setting, passed on to the devices and drivers.
   void SetDebug(bool ADebug);
@@ -58,6 +59,7 @@ public:
 
   bwkTSettings& Settings() { return FSettings; }
   TProfileOperations& Profiles() { return FProfiles; }
+  TMacroControl& Macros() { return FMacros; }
   TPlatform& Platform() { return FPlatform; }
   const bwkTAppContextJoy& Context() const { return FContext; }
   TEngineState State() const { return FState; }
@@ -99,4 +101,14 @@ private:
   QTimer FStartupTimer;
   QTimer FShutdownTimer;
   QTimer FIndicatorTimer;
+
+  // IMacroHost
+  TSKWProfile* CurrentProfile() override { return FProfiles.Current(); }
+  bool ProfileTargetsEnabled() const override { return FSettings.ProfileTargetsEnabled; }
+  void SelectProfileByName(const QString& AName) override;
+  void ApplyCurveGroup(const QString& AReference) override { FComponents.CurveGroups->ApplyCurveGroup(AReference); }
+  IDriverLinks& Drivers() override { return *FComponents.Links; }
+
+  // Last, so that it goes first: stopping its tasks may still log.
+  TMacroControl FMacros;
 };

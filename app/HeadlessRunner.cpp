@@ -30,7 +30,7 @@ int RunHeadless(int AArgc, char** AArgv) {
   TPlatform platform = CreateLinuxPlatform();
   TQtMainThread mainThread(&app);
   TIdleComponents idle;
-  TEngine engine(platform, mainThread, {&idle, &idle, &idle, &idle});
+  TEngine engine(platform, mainThread, idle.All());
 
   switch (engine.AcquireInstance()) {
     case TInstanceResult::irAcquired: break;

@@ -12,7 +12,7 @@ static void BM_EngineLog(benchmark::State& AState) {
   TSimPlatform sim(root.path());
   TManualMainThread mainThread;
   TIdleComponents idle;
-  TEngine engine(sim.Platform, mainThread, {&idle, &idle, &idle, &idle});
+  TEngine engine(sim.Platform, mainThread, idle.All());
   const QString text = QStringLiteral("OUTPUT_JOY_BUTTON_DOWN") + QChar(1) + QStringLiteral("B005");
   for (auto _ : AState) engine.Log(TLogType::ltScript, text);
   AState.SetItemsProcessed(AState.iterations());

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/KeyboardState.h"
+#include "platform/MacroServices.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 
@@ -20,6 +21,7 @@ struct TPlatform {
   std::unique_ptr<IFileSystem> Files;
   std::unique_ptr<IClock> Clock;
   std::unique_ptr<IDesktop> Desktop;
+  std::shared_ptr<TMacroServices> Macros;
 };
 
 // File operations on the real file system; shared by the Linux and the

@@ -1,5 +1,6 @@
 #include "platform/QtMainThread.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 TQtMainThread::TQtMainThread(QObject* AContext) : FContext(AContext), FThread(AContext->thread()) {}
@@ -11,3 +12,7 @@ void TQtMainThread::Post(std::function<void()> ATask) {
 }
 
 bool TQtMainThread::IsMainThread() const { return QThread::currentThread() == FThread; }
+
+void TQtMainThread::DeliverPending() {
+  if (QObject* context = FContext.data()) QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
+}

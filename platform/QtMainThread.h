@@ -12,6 +12,7 @@ public:
   explicit TQtMainThread(QObject* AContext);
   void Post(std::function<void()> ATask) override;
   bool IsMainThread() const override;
+  void DeliverPending() override;
 
 private:
   QPointer<QObject> FContext;

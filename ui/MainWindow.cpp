@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -106,6 +107,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
   qApp->installEventFilter(this);
   WireProfileActions();
+  WireMacroRuns();
 
   FEngine.Create();
 
@@ -131,6 +133,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnStoreLayout = nullptr;
   FEngine.FOnCloseAgain = nullptr;
   FEngine.FOnProfileShown = nullptr;
+  FEngine.Macros().FOnTasksChanged = nullptr;
 }
 
 QAction* TfrmMain::Action(const QString& AName) const { return findChild<QAction*>(AName); }
@@ -384,7 +387,11 @@ QWidget* TfrmMain::BuildLeftPanel() {
   {
     auto* l = new QVBoxLayout(logPage);
     l->setContentsMargins(4, 4, 4, 4);
-    lvThreads = NewList(logPage, QStringLiteral("lvThreads"), {QStringLiteral("Id"), QStringLiteral("Macro")});
+    lvThreads = NewList(logPage, QStringLiteral("lvThreads"), {QString(), QStringLiteral("ID"), QStringLiteral("Macro")});
+    lvThreads->setColumnWidth(0, 1);
+    lvThreads->setColumnWidth(1, 35);
+    lvThreads->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    lvThreads->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* running = NewGroup(logPage, QStringLiteral("Running Macros"), lvThreads);
     running->setMaximumHeight(160);
     l->addWidget(running);
@@ -942,4 +949,39 @@ void TfrmMain::UpdateActionStates() {
                                       "actCurveGroupDelete", "actTriggerSummaryExport"};
   for (const char* name : Wired)
     if (QAction* action = Action(QLatin1String(name))) action->setEnabled(states.value(QLatin1String(name), true));
+}
+
+void TfrmMain::WireMacroRuns() {
+  TMacroControl& macros = FEngine.Macros();
+  // The running-macros list is rebuilt once, 50 ms after each change.
+  tmrThreads = new QTimer(this);
+  tmrThreads->setObjectName(QStringLiteral("tmrThreads"));
+  tmrThreads->setSingleShot(true);
+  tmrThreads->setInterval(50);
+  connect(tmrThreads, &QTimer::timeout, this, [this, &macros] {
+    lvThreads->clear();
+    for (const TMacroControl::TTaskRow& row : macros.RunningTasks()) {
+      auto* item = new QTreeWidgetItem({QString(), QString::number(row.Id), row.Desc});
+      item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+      lvThreads->addTopLevelItem(item);
+    }
+  });
+  macros.FOnTasksChanged = [this] { tmrThreads->start(); };
+
+  pumThreads = new QMenu(lvThreads);
+  pumThreads->setObjectName(QStringLiteral("pumThreads"));
+  connect(pumThreads->addAction(QStringLiteral("Terminate")), &QAction::triggered, this, [this, &macros] {
+    if (const QTreeWidgetItem* item = lvThreads->currentItem()) macros.TerminateTask(item->text(1).toULongLong());
+    lvThreads->setFocus();
+  });
+  connect(pumThreads->addAction(QStringLiteral("Terminate All")), &QAction::triggered, this, [this, &macros] {
+    macros.TerminateAllTasks();
+    lvThreads->setFocus();
+  });
+  connect(lvThreads, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumThreads->popup(lvThreads->viewport()->mapToGlobal(APos)); });
+
+  QAction* stopAll = Action(QStringLiteral("actMacroStopAll"));
+  stopAll->setEnabled(true);
+  connect(stopAll, &QAction::triggered, this, [&macros] { macros.TerminateAllTasks(); });
 }

@@ -11,6 +11,7 @@ class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
+class QTimer;
 class QTreeWidget;
 class QWidget;
 class TEngine;
@@ -54,6 +55,7 @@ private:
   void ApplyGeometryFromSettings();
   void RefreshStatusBar();
   void WireProfileActions();
+  void WireMacroRuns();
   void ShowOutcome(const struct TOutcome& AOutcome);
   void RefreshCurveGroups(const QString& ASelectName);
   void RefreshCurves();
@@ -81,6 +83,8 @@ private:
   QTreeWidget* lvDxCurves = nullptr;
   QTreeWidget* lvSummary = nullptr;
   QMenu* pumProfile = nullptr;
+  QMenu* pumThreads = nullptr;
+  QTimer* tmrThreads = nullptr;
   QMenu* pumCurveGroups = nullptr;
   QMenu* pumSummary = nullptr;
   QMenu* pumNotes = nullptr;

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   TPlatform platform = CreateLinuxPlatform();
   TQtMainThread mainThread(&app);
   TIdleComponents idle;
-  TEngine engine(platform, mainThread, {&idle, &idle, &idle, &idle});
+  TEngine engine(platform, mainThread, idle.All());
 
   switch (engine.AcquireInstance()) {
     case TInstanceResult::irAcquired: break;

@@ -2,7 +2,12 @@
 
 #include "platform/linux/IniSettingsStore.h"
 #include "platform/linux/LocalServerInstance.h"
+#include "platform/linux/PulseSoundPlayer.h"
+#include "platform/linux/SocketUdpSender.h"
 #include "platform/linux/X11Desktop.h"
+#include "platform/linux/X11Keystrokes.h"
+#include "platform/linux/X11WindowTargeting.h"
+#include "platform/linux/XdgFileOpener.h"
 #include "platform/linux/X11KeyboardState.h"
 
 #include <QCoreApplication>
@@ -30,5 +35,11 @@ TPlatform CreateLinuxPlatform() {
   platform.Files = std::make_unique<TRealFileSystem>();
   platform.Clock = std::make_unique<TSystemClock>();
   platform.Desktop = std::make_unique<TX11Desktop>();
+  platform.Macros = std::make_shared<TMacroServices>();
+  platform.Macros->Keystrokes = std::make_shared<TX11Keystrokes>();
+  platform.Macros->Targeting = std::make_shared<TX11WindowTargeting>();
+  platform.Macros->Sound = std::make_shared<TPulseSoundPlayer>();
+  platform.Macros->Files = std::make_shared<TXdgFileOpener>();
+  platform.Macros->Udp = std::make_shared<TSocketUdpSender>();
   return platform;
 }

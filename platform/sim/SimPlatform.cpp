@@ -134,6 +134,13 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Platform.Files = std::move(files);
   Platform.Clock = std::move(clock);
   Platform.Desktop = std::move(desktop);
+  MacroSim = std::make_shared<TSimMacroServices>();
+  Platform.Macros = std::make_shared<TMacroServices>();
+  Platform.Macros->Keystrokes = std::shared_ptr<IKeystrokes>(MacroSim, &MacroSim->Keys);
+  Platform.Macros->Targeting = std::shared_ptr<IWindowTargeting>(MacroSim, &MacroSim->Windows);
+  Platform.Macros->Sound = std::shared_ptr<ISoundPlayer>(MacroSim, &MacroSim->Sound);
+  Platform.Macros->Files = std::shared_ptr<IFileOpener>(MacroSim, &MacroSim->Files);
+  Platform.Macros->Udp = std::shared_ptr<IUdpSender>(MacroSim, &MacroSim->Udp);
 }
 
 void TManualMainThread::Post(std::function<void()> ATask) {

@@ -2,6 +2,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
+#include "platform/sim/SimMacroServices.h"
 
 #include <QMap>
 #include <QVariant>
@@ -110,6 +111,8 @@ struct TSimPlatform {
   TSimFileSystem* Files;
   TSimClock* Clock;
   TSimDesktop* Desktop;
+  // The macro tasks' services; Platform.Macros shares them.
+  std::shared_ptr<TSimMacroServices> MacroSim;
 };
 
 // Queues posted tasks; RunPending() runs them on the calling thread.
@@ -118,6 +121,7 @@ public:
   TManualMainThread() : FOwner(std::this_thread::get_id()) {}
   void Post(std::function<void()> ATask) override;
   bool IsMainThread() const override;
+  void DeliverPending() override { RunPending(); }
   // Runs the tasks queued so far (and those they post); returns how many ran.
   int RunPending();
 

@@ -198,7 +198,7 @@ TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
   EXPECT_EQ(Sim.Journal,
             (QStringList{"joysticks: close", "servers: stop udp", "voice: off", "drivers: reset", "drivers: release",
                          "joysticks: close", "servers: stop all", "window: store layout", "3dmouse: stop",
-                         "files: write Log_261212143055.txt", "settings: flush", "macros: terminate all"}));
+                         "files: write Log_261212143055.txt", "settings: flush"}));
   EXPECT_EQ(notices, 1);
   EXPECT_FALSE(engine->IndicatorTimer().isActive());
   EXPECT_EQ(engine->State(), TEngineState::esClosing);

@@ -2,12 +2,16 @@
 
 #include "app/Components.h"
 #include "core/Settings.h"
+#include "macros/SimDriverLinks.h"
 
 #include <QStringList>
 
 // Components that write what they were asked into a journal shared with the
 // simulated platform, so a test sees the order of everything.
-class TRecordingComponents final : public IInputDevices, public ITriggerServers, public IOutputDrivers, public IMacroTasks {
+class TRecordingComponents final : public IInputDevices,
+                                   public ITriggerServers,
+                                   public IOutputDrivers,
+                                   public ICurveGroupSwitch {
 public:
   explicit TRecordingComponents(QStringList& AJournal) : FJournal(AJournal) {}
   void Start3DMouse(bool AEnabled) override { Note(AEnabled ? "3dmouse: start" : "3dmouse: stop"); }
@@ -26,9 +30,10 @@ public:
   void ConnectKeyboard() override { Note("keyboard: connect"); }
   void ResetAll() override { Note("drivers: reset"); }
   void ReleaseAll() override { Note("drivers: release"); }
-  void TerminateAll() override { Note("macros: terminate all"); }
+  void ApplyCurveGroup(const QString& AReference) override { FJournal << QStringLiteral("curve group: ") + AReference; }
 
-  TComponents All() { return {this, this, this, this}; }
+  TComponents All() { return {this, this, this, &Links, this}; }
+  TSimDriverLinks Links;
   bool Keyboard = false;
   bool Debug = false;
 

@@ -29,7 +29,7 @@ protected:
   TSimPlatform Sim{Root.path()};
   TManualMainThread MainThread;
   TIdleComponents Idle;
-  TEngine Engine{Sim.Platform, MainThread, {&Idle, &Idle, &Idle, &Idle}};
+  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
 };
 
 TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {
 
   TSimPlatform again(Root.path());
   again.Settings->Keys = Sim.Settings->Keys;
-  TEngine engine(again.Platform, MainThread, {&Idle, &Idle, &Idle, &Idle});
+  TEngine engine(again.Platform, MainThread, Idle.All());
   TfrmMain window(engine);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

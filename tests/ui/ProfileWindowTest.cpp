@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -85,7 +86,7 @@ protected:
   TSimPlatform Sim{Root.path()};
   TManualMainThread MainThread;
   TIdleComponents Idle;
-  TEngine Engine{Sim.Platform, MainThread, {&Idle, &Idle, &Idle, &Idle}};
+  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
   std::unique_ptr<TfrmMain> Window;
 };
 
@@ -157,6 +158,46 @@ TEST(SelectProfile, OkOnlyForAnotherProfile) {
   EXPECT_TRUE(dialog.btnOk->isEnabled());
   TfrmSelectProfile unknown(nullptr, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Z"));
   EXPECT_EQ(unknown.Selected(), QStringLiteral("A"));
+}
+
+}  // namespace
+
+#include "platform/QtMainThread.h"
+
+namespace {
+
+TEST(RunningMacros, ListedWhileRunningAndStoppedFromThePopup) {
+  QTemporaryDir root;
+  TSimPlatform sim(root.path());
+  TQtMainThread mainThread(qApp);
+  TIdleComponents idle;
+  TEngine engine(sim.Platform, mainThread, idle.All());
+  engine.Create();
+  TfrmMain window(engine);
+  engine.Shown();
+  engine.tmrStartupTimerTimer();
+  TSKWProfile& profile = *engine.Profiles().Current();
+  const int hold = profile.AddMacro(QStringLiteral("Hold"), true);
+  profile.AddScriptItem(hold, -1, QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000"), true);
+
+  engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
+  engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
+  auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvThreads"));
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 2000);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("Hold"));
+  EXPECT_NE(list->topLevelItem(0)->text(1), list->topLevelItem(1)->text(1));
+  // Each run's pause is described in the log as it runs.
+  QTRY_COMPARE_WITH_TIMEOUT(engine.LogLines().Lines().filter(QStringLiteral("60000")).size(), 2, 2000);
+
+  auto* popup = window.findChild<QMenu*>(QStringLiteral("pumThreads"));
+  ASSERT_NE(popup, nullptr);
+  list->setCurrentItem(list->topLevelItem(0));
+  popup->actions().at(0)->trigger();  // "Terminate"
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, 2000);
+  window.Action(QStringLiteral("actMacroStopAll"))->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 0, 2000);
+  EXPECT_EQ(engine.LogLines().Lines().count(QStringLiteral("SCRIPT> End")), 2);
+  EXPECT_EQ(popup->actions().at(1)->text(), QStringLiteral("Terminate All"));
 }
 
 }  // namespace

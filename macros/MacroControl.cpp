@@ -1,0 +1,310 @@
+#include "macros/MacroControl.h"
+
+#include "core/CommandDescription.h"
+#include "core/SKWProfile.h"
+#include "platform/MainThread.h"
+
+#include <algorithm>
+#include <thread>
+
+// Carries a task's messages to the main thread until the task is abandoned;
+// after that they are dropped without touching anything.
+struct TMacroControl::TChannel {
+  std::mutex Lock;
+  IMainThread* MainThread = nullptr;
+  TMacroControl* Control = nullptr;  // read and cleared on the main thread only
+
+  void Post(std::function<void(TMacroControl&)> AWork, const std::shared_ptr<TChannel>& ASelf) {
+    const std::lock_guard lock(Lock);
+    if (MainThread == nullptr) return;
+    MainThread->Post([self = ASelf, work = std::move(AWork)] {
+      if (self->Control != nullptr) work(*self->Control);
+    });
+  }
+  void Abandon() {
+    const std::lock_guard lock(Lock);
+    MainThread = nullptr;
+    Control = nullptr;
+  }
+};
+
+TMacroControl::TMacroControl(IMacroHost& AHost, IMainThread& AMainThread, std::shared_ptr<TMacroServices> AServices)
+    : FHost(AHost), FMainThread(AMainThread), FServices(std::move(AServices)) {}
+
+TMacroControl::~TMacroControl() {
+  TerminateAllTasks();
+  for (TRunning& running : FTaskList) running.Channel->Abandon();
+}
+
+int TMacroControl::MouseButtonMask(int AAction) {
+  switch (AAction) {
+    case 1: case 2: return 1;
+    case 3: case 4: return 4;
+    case 5: case 6: return 2;
+    default: return 0;
+  }
+}
+
+std::optional<QStringList> TMacroControl::ExpandScript(const TSKWProfile& AProfile, int AMacroIndex) {
+  const QChar Expanded = QLatin1Char('!');
+  QStringList lines;
+  AProfile.Macros.List[AMacroIndex].Script.GetCommandList(true, lines);
+  bool anotherPass = true;
+  while (anotherPass) {
+    anotherPass = false;
+    for (int p = 0; p < lines.size();) {
+      if (!lines[p].startsWith(Expanded)) {
+        TCommandRecord record;
+        if (TcmtCommandParser::ParseCommandToRec(lines[p], record) && record.Typex == TcmtCommandType::cmtMacroSync) {
+          lines[p].prepend(Expanded);
+          const int found = AProfile.Macros.List.IndexOf(record.SyncMacroName);
+          if (found >= 0) {
+            QStringList inlined;
+            AProfile.Macros.List[found].Script.GetCommandList(true, inlined);
+            for (int k = 0; k < inlined.size(); ++k) lines.insert(p + 1 + k, inlined[k]);
+            p += static_cast<int>(inlined.size());
+          }
+          anotherPass = true;
+        }
+      }
+      ++p;
+      if (p > MaxScriptLines) return std::nullopt;
+    }
+  }
+  for (QString& line : lines)
+    if (line.startsWith(Expanded)) line.remove(0, 1);
+  return lines;
+}
+
+void TMacroControl::StartMacro(int AMacroIndex, const QString& AMacroName) {
+  TSKWProfile* profile = FHost.CurrentProfile();
+  if (profile == nullptr || AMacroIndex < 0 || AMacroIndex >= profile->Macros.List.Count()) return;
+  if (AMacroName.endsWith(QStringLiteral("[!]")) && IsMacroRunning(AMacroName)) {
+    FHost.Log(TLogType::ltScript, QStringLiteral("Macro [") + AMacroName + QStringLiteral("] is already running."));
+    return;
+  }
+  if (profile->Macros.List[AMacroIndex].Script.List.IsEmpty()) {
+    FHost.Log(TLogType::ltScript, QStringLiteral("This macro has no script."));
+    return;
+  }
+  const std::optional<QStringList> lines = ExpandScript(*profile, AMacroIndex);
+  if (!lines) {
+    FHost.Log(TLogType::ltScript,
+              QStringLiteral("** Script greater than 1000 lines.  If your script was actually much less than 1000 "
+                             "lines, make sure you do not have any nested syncronous macro recursion."));
+    return;
+  }
+  FHost.Log(TLogType::ltScript, QStringLiteral("Running Macro: ") + AMacroName);
+  FHost.Log(TLogType::ltScript, QStringLiteral("Begin"));
+  StartMacroTask(lines->join(ScriptLineSeparator), AMacroName);
+}
+
+void TMacroControl::StartMacroTask(const QString& ACommands, const QString& ADesc) {
+  // While everything is being stopped, nothing new starts (a stopped task's
+  // last messages could otherwise keep starting macros).
+  if (FTerminating > 0) return;
+  const TSKWProfile* profile = FHost.CurrentProfile();
+  TMacroTaskParams params;
+  params.AppActivatePause = profile != nullptr ? profile->TargetDelay : 0;
+  params.Commands = ACommands;
+  params.Desc = ADesc;
+  params.TargetAppEnabled = FHost.ProfileTargetsEnabled();
+  params.TargetApp = profile != nullptr ? profile->TargetApp : QString();
+
+  const std::uint64_t id = FNextId++;
+  auto channel = std::make_shared<TChannel>();
+  channel->MainThread = &FMainThread;
+  channel->Control = this;
+  auto post = [channel, id](TMacroMessage AMessage) {
+    channel->Post([id, message = std::move(AMessage)](TMacroControl& AControl) { AControl.MacroTaskMessage(id, message); },
+                  channel);
+  };
+  auto ended = [channel, id] {
+    channel->Post([id](TMacroControl& AControl) { AControl.MacroTaskTerminated(id); }, channel);
+  };
+  auto task = std::make_unique<TMacroTask>(id, std::move(params), FServices, std::move(post), std::move(ended));
+  {
+    const std::lock_guard lock(FTaskListCS);
+    FTaskList.push_back({std::move(task), std::move(channel)});
+  }
+  Changed();
+}
+
+bool TMacroControl::IsMacroRunning(const QString& AName) const {
+  const std::lock_guard lock(FTaskListCS);
+  return std::any_of(FTaskList.begin(), FTaskList.end(),
+                     [&](const TRunning& ARunning) { return ARunning.Task->Desc() == AName; });
+}
+
+QList<TMacroControl::TTaskRow> TMacroControl::RunningTasks() const {
+  const std::lock_guard lock(FTaskListCS);
+  QList<TTaskRow> rows;
+  for (const TRunning& running : FTaskList) rows.append({running.Task->Id(), running.Task->Desc()});
+  return rows;
+}
+
+void TMacroControl::MacroTaskTerminated(std::uint64_t AId) {
+  std::unique_ptr<TMacroTask> ended;
+  {
+    const std::lock_guard lock(FTaskListCS);
+    const auto at = std::find_if(FTaskList.begin(), FTaskList.end(),
+                                 [AId](const TRunning& ARunning) { return ARunning.Task->Id() == AId; });
+    if (at == FTaskList.end()) return;
+    ended = std::move(at->Task);
+    FTaskList.erase(at);
+  }
+  ended.reset();  // joins the finished thread
+  Changed();
+}
+
+void TMacroControl::StopAndWait(const std::vector<std::uint64_t>& AIds) {
+  std::vector<TMacroTask*> tasks;
+  {
+    const std::lock_guard lock(FTaskListCS);
+    for (TRunning& running : FTaskList)
+      if (std::find(AIds.begin(), AIds.end(), running.Task->Id()) != AIds.end()) tasks.push_back(running.Task.get());
+  }
+  for (TMacroTask* task : tasks) task->RequestStop();
+  std::vector<std::uint64_t> abandoned;
+  for (TMacroTask* task : tasks)
+    if (!task->WaitFinished(StopWaitMs)) abandoned.push_back(task->Id());
+  // What the stopped tasks posted (their last commands and their ends) now.
+  FMainThread.DeliverPending();
+  for (const std::uint64_t id : abandoned) {
+    {
+      const std::lock_guard lock(FTaskListCS);
+      for (TRunning& running : FTaskList)
+        if (running.Task->Id() == id) running.Channel->Abandon();
+    }
+    MacroTaskTerminated(id);  // ended without its finish; nothing of it arrives any more
+  }
+}
+
+void TMacroControl::TerminateTask(std::uint64_t AId) { StopAndWait({AId}); }
+
+void TMacroControl::TerminateAllTasks() {
+  ++FTerminating;
+  std::vector<std::uint64_t> ids;
+  for (const TTaskRow& row : RunningTasks()) ids.push_back(row.Id);
+  StopAndWait(ids);
+  // A finished task's end may still be on its way; it comes within moments.
+  for (int round = 0; round < 100 && !RunningTasks().isEmpty(); ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    FMainThread.DeliverPending();
+  }
+  --FTerminating;
+}
+
+void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessage) {
+  using enum TcmtCommandType;
+  switch (AMessage.Id) {
+    case MacroMsgFinished:
+      FHost.Log(TLogType::ltScript, QStringLiteral("End"));
+      return;
+    case MacroMsgLogText:
+      FHost.Log(TLogType::ltScript, AMessage.Text);
+      return;
+    case MacroMsgCommand: break;
+    default: return;
+  }
+  const TCommandRecord& record = AMessage.Record;
+  if (record.Typex != cmtAxisAll)
+    FHost.Log(TLogType::ltScript, QStringLiteral("  ") + DescribeCommand(record.Raw, record.Index));
+  IDriverLinks& drivers = FHost.Drivers();
+  switch (record.Typex) {
+    case cmtJoyButtonDown:
+    case cmtJoyButtonUp:
+      drivers.SetJoyButton(record.ButtonNum & 0xFF, record.Typex == cmtJoyButtonDown);
+      break;
+    case cmtJoyHatDown:
+    case cmtJoyHatUp:
+      drivers.SetJoyHat(record.HatNum & 0xFF, record.Typex == cmtJoyHatDown);
+      break;
+    case AxisTx: case AxisTy: case AxisTz: case AxisRx: case AxisRy: case AxisRz: case AxisSlider: case AxisDial:
+    case AxisWheel: {
+      TData axes;
+      for (std::uint16_t* word : {&axes.X, &axes.Y, &axes.Z, &axes.rX, &axes.rY, &axes.rZ, &axes.slider, &axes.dial, &axes.wheel})
+        *word = 0x3FFF;
+      const auto value = static_cast<std::uint16_t>(record.AxisValue & 0xFFFF);
+      switch (record.Typex) {
+        case AxisTx: axes.X = value; break;
+        case AxisTy: axes.Y = value; break;
+        case AxisTz: axes.Z = value; break;
+        case AxisRx: axes.rX = value; break;
+        case AxisRy: axes.rY = value; break;
+        case AxisRz: axes.rZ = value; break;
+        case AxisSlider: axes.slider = value; break;
+        case AxisDial: axes.dial = value; break;
+        default: axes.wheel = value; break;
+      }
+      drivers.SendJoyAxes(axes);
+      break;
+    }
+    case cmtAxisAll:
+      drivers.SendJoyAxes(record.AxisValues);
+      break;
+    case cmtAxisCurveGroup:
+      FHost.ApplyCurveGroup(record.CurveGroupName);
+      break;
+    case cmtMouseMoveAbs:
+    case cmtMouseMoveRel:
+      MouseMessage(record);
+      break;
+    case cmtMacroAsync:
+      if (const TSKWProfile* profile = FHost.CurrentProfile()) {
+        const int index = profile->Macros.List.IndexOf(record.ASyncMacroName);
+        if (index >= 0) StartMacro(index, record.ASyncMacroName);
+      }
+      break;
+    case cmtStopAllMacros:
+      TerminateAllTasks();
+      break;
+    case cmtProfile:
+      FHost.SelectProfileByName(record.Profile);
+      break;
+    case cmtLock:
+      FDevicePaused = true;
+      break;
+    case cmtUnlock:
+      FDevicePaused = false;
+      break;
+    case cmtKeyboardDrvText:
+      if (const TSKWProfile* profile = FHost.CurrentProfile())
+        drivers.KeyboardSendText(record.KeyStr, FHost.ProfileTargetsEnabled(), profile->TargetApp, record.KeyDownDelay,
+                                 record.InterkeyDelay, profile->TargetDelay);
+      break;
+    case cmtResetDrivers:
+      drivers.ResetAllDrivers();
+      break;
+    default:
+      break;
+  }
+}
+
+void TMacroControl::MouseMessage(const TCommandRecord& ARecord) {
+  IDriverLinks& drivers = FHost.Drivers();
+  const QString after = MouseActionDescriptionText(ARecord.MouseAction1);
+  const QString before = MouseActionDescriptionText(ARecord.MouseAction2);
+  const QString at = QStringLiteral("%1, %2").arg(ARecord.X).arg(ARecord.Y);
+  const bool absolute = ARecord.Typex == TcmtCommandType::cmtMouseMoveAbs;
+  if (ARecord.MouseActionContext == 2) {
+    if (absolute) {
+      const QPoint pointer = ARecord.MouseStartFromCurrentPos ? drivers.PointerAbs() : QPoint(ARecord.X, ARecord.Y);
+      drivers.SendMouseAbs(MouseButtonMask(ARecord.MouseAction2), pointer.x(), pointer.y());
+      drivers.MouseAbsActivity(after + QStringLiteral(": Move to: ") + at + QStringLiteral(": ") + before);
+    } else {
+      const QPoint move = ARecord.MouseStartFromCurrentPos ? QPoint(0, 0) : QPoint(ARecord.X, ARecord.Y);
+      drivers.SendMouseRel(MouseButtonMask(ARecord.MouseAction2), move.x(), move.y());
+      drivers.MouseRelActivity(after + QStringLiteral(": Move to: ") + at + QStringLiteral(": ") + before);
+    }
+  } else if (ARecord.MouseActionContext == 1) {
+    if (absolute) {
+      drivers.SendMouseAbs(MouseButtonMask(ARecord.MouseAction1), ARecord.X, ARecord.Y);
+      drivers.MouseAbsActivity(after + QStringLiteral(": Move to: ") + at + QStringLiteral(": ") + after);
+    } else {
+      drivers.SendMouseRel(MouseButtonMask(ARecord.MouseAction1), static_cast<std::int8_t>(ARecord.X),
+                           static_cast<std::int8_t>(ARecord.Y));
+      drivers.MouseRelActivity(after + QStringLiteral(": Move by: ") + at + QStringLiteral(": ") + after);
+    }
+  }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/Log.h"
+#include "macros/DriverLinks.h"
+#include "macros/MacroTask.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class IMainThread;
+class TSKWProfile;
+
+// What macro control needs of the program around it. Main thread only.
+class IMacroHost {
+public:
+  virtual ~IMacroHost() = default;
+  virtual TSKWProfile* CurrentProfile() = 0;
+  virtual bool ProfileTargetsEnabled() const = 0;
+  virtual void Log(TLogType AType, const QString& AText) = 0;
+  // Selects and loads the profile of that name when the profile list has it.
+  virtual void SelectProfileByName(const QString& AName) = 0;
+  // The output mapping's curve group switch ("[device].group").
+  virtual void ApplyCurveGroup(const QString& AReference) = 0;
+  virtual IDriverLinks& Drivers() = 0;
+};
+
+// Starting macros, the list of running tasks, stopping them, and carrying out
+// on the main thread every command a task reports. Main thread only, except
+// IsMacroRunning and RunningTasks, which take the task list lock.
+class TMacroControl {
+public:
+  static constexpr int MaxScriptLines = 1000;
+  static constexpr int StopWaitMs = 1000;
+
+  TMacroControl(IMacroHost& AHost, IMainThread& AMainThread, std::shared_ptr<TMacroServices> AServices);
+  // Stops every task; one that does not end in time is abandoned.
+  ~TMacroControl();
+
+  void StartMacro(int AMacroIndex, const QString& AMacroName);
+  void StartMacroTask(const QString& ACommands, const QString& ADesc);
+  bool IsMacroRunning(const QString& AName) const;
+  // Stops one task (waiting up to StopWaitMs) or all of them; never hangs.
+  void TerminateTask(std::uint64_t AId);
+  void TerminateAllTasks();
+
+  struct TTaskRow {
+    std::uint64_t Id = 0;
+    QString Desc;
+  };
+  QList<TTaskRow> RunningTasks() const;
+  bool DevicePaused() const { return FDevicePaused; }
+
+  // The enabled lines of macro AMacroIndex with every MACRO_SYNC followed by
+  // the lines of its macro, in passes; nullopt beyond MaxScriptLines.
+  static std::optional<QStringList> ExpandScript(const TSKWProfile& AProfile, int AMacroIndex);
+  // Mouse button mask of a mouse button action: 0 none, 1 left, 4 middle, 2 right.
+  static int MouseButtonMask(int AAction);
+
+  std::function<void()> FOnTasksChanged;  // the window rebuilds its list 50 ms later
+
+private:
+  struct TChannel;
+  struct TRunning {
+    std::unique_ptr<TMacroTask> Task;
+    std::shared_ptr<TChannel> Channel;
+  };
+  void MacroTaskMessage(std::uint64_t AId, const TMacroMessage& AMessage);
+  void MacroTaskTerminated(std::uint64_t AId);
+  void StopAndWait(const std::vector<std::uint64_t>& AIds);
+  void MouseMessage(const TCommandRecord& ARecord);
+  void Changed() {
+    if (FOnTasksChanged) FOnTasksChanged();
+  }
+
+  IMacroHost& FHost;
+  IMainThread& FMainThread;
+  std::shared_ptr<TMacroServices> FServices;
+  mutable std::mutex FTaskListCS;
+  std::vector<TRunning> FTaskList;
+  std::uint64_t FNextId = 1;
+  bool FDevicePaused = false;
+  int FTerminating = 0;  // nesting depth of TerminateAllTasks
+};

@@ -1,0 +1,169 @@
+#include "macros/MacroTask.h"
+
+#include "platform/FileOpener.h"
+#include "platform/Keystrokes.h"
+#include "platform/SoundPlayer.h"
+#include "platform/UdpSender.h"
+#include "platform/WindowTargeting.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+bool IsTargetedCommand(TcmtCommandType AType) {
+  using enum TcmtCommandType;
+  switch (AType) {
+    case cmtJoyButtonDown: case cmtJoyButtonUp: case cmtJoyHatDown: case cmtJoyHatUp: case cmtAxisCurveGroup:
+    case cmtKeyboardText: case cmtKeyboardDown: case cmtKeyboardUp: case cmtMouseMoveAbs: case cmtMouseMoveRel:
+    case cmtAxisAll: case AxisRx: case AxisRy: case AxisRz: case AxisTx: case AxisTy: case AxisTz: case AxisSlider:
+    case AxisDial: case AxisWheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TStopWaiter::Wait(int AMilliseconds) {
+  const int length = AMilliseconds < 0 ? 10 : AMilliseconds;
+  std::unique_lock lock(FLock);
+  // The predicate never holds: the wait ends by time or by a stop request.
+  FWake.wait_for(lock, FStop, std::chrono::milliseconds(length), [] { return false; });
+  return !FStop.stop_requested();
+}
+
+namespace {
+
+void PlainSleep(qint64 AMilliseconds) {
+  if (AMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
+}
+
+TKeyMode KeyModeOf(TcmtCommandType AType) {
+  switch (AType) {
+    case TcmtCommandType::cmtKeyboardDown: return TKeyMode::kmDown;
+    case TcmtCommandType::cmtKeyboardUp: return TKeyMode::kmUp;
+    default: return TKeyMode::kmText;
+  }
+}
+
+}  // namespace
+
+void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TStopWaiter& AWaiter,
+                  const std::function<void(TMacroMessage)>& APost) {
+  using enum TcmtCommandType;
+  const QStringList lines = AParams.Commands.isEmpty() ? QStringList() : AParams.Commands.split(ScriptLineSeparator);
+  const auto post = [&](const TCommandRecord& ARecord) { APost(TMacroMessage{MacroMsgCommand, ARecord, {}}); };
+  const TStopWait wait = [&AWaiter](int AMilliseconds) { return AWaiter.Wait(AMilliseconds); };
+
+  int passes = 0;
+  int repeatCount = 0;
+  int repeatStart = 0;
+  for (int i = 0; i < lines.size(); ++i) {
+    TCommandRecord record;
+    record.Index = i;
+    if (TcmtCommandParser::ParseCommandToRec(lines[i], record)) {
+      const bool targeted = IsTargetedCommand(record.Typex);
+      const bool reached =
+          !targeted || (AParams.TargetAppEnabled && AServices.Targeting &&
+                        TargetReached(AServices.Targeting->ActivateTarget(
+                            AParams.TargetApp, static_cast<int>(std::clamp<qint64>(AParams.AppActivatePause, 0, INT32_MAX)))));
+      if (reached) {
+        switch (record.Typex) {
+          case cmtPause:
+            post(record);
+            AWaiter.Wait(record.PauseMS);
+            break;
+          case cmtPlaySound:
+            post(record);
+            if (QFileInfo::exists(record.FileName) && AServices.Sound) AServices.Sound->PlayWaveFile(record.FileName);
+            break;
+          case cmtKeyboardText:
+          case cmtKeyboardDown:
+          case cmtKeyboardUp:
+            post(record);
+            if (AServices.Keystrokes)
+              AServices.Keystrokes->TypeKeys(record.KeyStr, KeyModeOf(record.Typex), record.KeyDownDelay,
+                                             record.InterkeyDelay, wait);
+            break;
+          case cmtRunFile:
+            post(record);
+            if (AServices.Files) AServices.Files->OpenFile(record.FileName);  // the result is not checked
+            break;
+          case cmtRepeatStart:
+            post(record);
+            passes = 0;
+            repeatCount = record.Repeats;
+            repeatStart = i;
+            break;
+          case cmtRepeatEnd:
+            ++passes;
+            if (passes < repeatCount) {
+              i = repeatStart;  // the line after REPEAT_START comes next
+            } else {
+              post(record);
+            }
+            break;
+          case cmtSendUDP: {
+            post(record);
+            const QByteArray data = DecodeHexPairs(QByteArrayView(record.SendUDPData));
+            if (!AServices.Udp || !AServices.Udp->SendDatagram(record.SendUDPDestAddress.trimmed(),
+                                                                record.SendUDPDestPort, data))
+              return;  // a socket error ends the run here, without the finish message
+            break;
+          }
+          case cmtMouseMoveAbs:
+          case cmtMouseMoveRel:
+            record.MouseActionContext = 2;
+            record.MouseStartFromCurrentPos = true;
+            post(record);
+            PlainSleep(record.MousePressDuration);
+            record.MouseActionContext = 1;
+            record.MouseStartFromCurrentPos = false;
+            post(record);
+            break;
+          case cmtSound: case cmtMouseLeftDown: case cmtMouseRightDown: case cmtMouseMiddleDown:
+          case cmtMouseButtonAbs: case cmtMouseButtonRel:
+            break;  // no word produces these
+          default:
+            post(record);  // the main thread acts, or only logs
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // after every line
+  }
+  APost(TMacroMessage{MacroMsgFinished, {}, {}});
+}
+
+TMacroTask::TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_ptr<TMacroServices> AServices,
+                       TPost APost, TEnded AEnded)
+    : FId(AId), FDesc(AParams.Desc), FState(std::make_shared<TState>()) {
+  // The thread owns copies of everything it touches, so abandoning the task
+  // never leaves it pointing at freed state.
+  FThread = std::jthread([params = std::move(AParams), services = std::move(AServices), post = std::move(APost),
+                          ended = std::move(AEnded), state = FState](std::stop_token AStop) {
+    TStopWaiter waiter(std::move(AStop));
+    RunMacroTask(params, *services, waiter, post);
+    {
+      const std::lock_guard lock(state->Lock);
+      state->Finished = true;
+    }
+    state->Done.notify_all();
+    ended();
+  });
+}
+
+TMacroTask::~TMacroTask() {
+  if (!FThread.joinable()) return;
+  if (FState->Finished) {
+    FThread.join();
+  } else {
+    FThread.request_stop();
+    FThread.detach();  // abandoned: it holds only its own copies
+  }
+}
+
+bool TMacroTask::WaitFinished(int AMilliseconds) {
+  std::unique_lock lock(FState->Lock);
+  return FState->Done.wait_for(lock, std::chrono::milliseconds(AMilliseconds), [this] { return FState->Finished.load(); });
+}

@@ -1,0 +1,195 @@
+#include "core/SKWProfile.h"
+#include "macros/MacroControl.h"
+#include "macros/SimDriverLinks.h"
+#include "platform/sim/SimMacroServices.h"
+#include "platform/sim/SimPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QChar F1(1);
+QString Line(std::initializer_list<QString> AFields) { return QStringList(AFields).join(F1); }
+
+class TFakeHost final : public IMacroHost {
+public:
+  TSKWProfile* CurrentProfile() override { return &Profile; }
+  bool ProfileTargetsEnabled() const override { return Targeting; }
+  void Log(TLogType, const QString& AText) override { Logged << AText; }
+  void SelectProfileByName(const QString& AName) override { Selected << AName; }
+  void ApplyCurveGroup(const QString& AReference) override { Logged << QStringLiteral("curve group ") + AReference; }
+  IDriverLinks& Drivers() override { return Links; }
+
+  TSKWProfile Profile{QStringLiteral("P"), false};
+  bool Targeting = false;
+  QStringList Logged;
+  QStringList Selected;
+  TSimDriverLinks Links;
+};
+
+class MacroControlTest : public ::testing::Test {
+protected:
+  MacroControlTest() {
+    Services->Keystrokes = std::shared_ptr<IKeystrokes>(Sim, &Sim->Keys);
+    Services->Targeting = std::shared_ptr<IWindowTargeting>(Sim, &Sim->Windows);
+    Services->Sound = std::shared_ptr<ISoundPlayer>(Sim, &Sim->Sound);
+    Services->Files = std::shared_ptr<IFileOpener>(Sim, &Sim->Files);
+    Services->Udp = std::shared_ptr<IUdpSender>(Sim, &Sim->Udp);
+  }
+
+  int AddMacro(const QString& AName, const QStringList& ALines, bool AEnabledLines = true) {
+    const int index = Host.Profile.AddMacro(AName, true);
+    for (const QString& line : ALines) Host.Profile.AddScriptItem(index, -1, line, AEnabledLines);
+    return index;
+  }
+  // Delivers task messages until no task runs (or 5 s pass).
+  bool RunUntilIdle() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      MainThread.RunPending();
+      if (Control.RunningTasks().isEmpty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  void Start(const QString& AName) { Control.StartMacro(Host.Profile.Macros.List.IndexOf(AName), AName); }
+
+  std::shared_ptr<TSimMacroServices> Sim = std::make_shared<TSimMacroServices>();
+  std::shared_ptr<TMacroServices> Services = std::make_shared<TMacroServices>();
+  TFakeHost Host;
+  TManualMainThread MainThread;
+  TMacroControl Control{Host, MainThread, Services};
+};
+
+TEST_F(MacroControlTest, SingleInstanceMacrosRunOnceAtATime) {
+  AddMacro(QStringLiteral("Fire[!]"), {Line({"PAUSE", "60000"})});
+  Start(QStringLiteral("Fire[!]"));
+  Start(QStringLiteral("Fire[!]"));
+  EXPECT_EQ(Control.RunningTasks().size(), 1);
+  EXPECT_EQ(Host.Logged.last(), QStringLiteral("Macro [Fire[!]] is already running."));
+  Control.TerminateAllTasks();
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+  Start(QStringLiteral("Fire[!]"));
+  EXPECT_EQ(Control.RunningTasks().size(), 1) << "after it ended a new start works";
+  Control.TerminateAllTasks();
+
+  AddMacro(QStringLiteral("Fire"), {Line({"PAUSE", "60000"})});
+  Start(QStringLiteral("Fire"));
+  Start(QStringLiteral("Fire"));
+  const auto rows = Control.RunningTasks();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].Desc, rows[1].Desc);
+  EXPECT_NE(rows[0].Id, rows[1].Id);
+  EXPECT_TRUE(Control.IsMacroRunning(QStringLiteral("Fire")));
+  EXPECT_FALSE(Control.IsMacroRunning(QStringLiteral("fire")));
+  const auto start = std::chrono::steady_clock::now();
+  Control.TerminateTask(rows[0].Id);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the pause ends at once";
+  ASSERT_EQ(Control.RunningTasks().size(), 1);
+  EXPECT_EQ(Control.RunningTasks()[0].Id, rows[1].Id);
+  EXPECT_EQ(Host.Logged.last(), QStringLiteral("End")) << "a stopped run still ends normally";
+}
+
+TEST_F(MacroControlTest, ScriptLimitsAndInlineExpansion) {
+  QStringList thousand;
+  for (int i = 0; i < 1000; ++i) thousand << Line({"COMMENT", QString::number(i)});
+  const int ok = AddMacro(QStringLiteral("Thousand"), thousand);
+  EXPECT_EQ(TMacroControl::ExpandScript(Host.Profile, ok)->size(), 1000);
+  const int tooLong = AddMacro(QStringLiteral("Long"), thousand + QStringList{QStringLiteral("LOCK")});
+  EXPECT_FALSE(TMacroControl::ExpandScript(Host.Profile, tooLong).has_value());
+  Start(QStringLiteral("Long"));
+  EXPECT_TRUE(Host.Logged.last().startsWith(QStringLiteral("** Script greater than 1000 lines.  If your script")));
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+
+  AddMacro(QStringLiteral("Self"), {Line({"MACRO_SYNC", "Self", "0"})});
+  Start(QStringLiteral("Self"));
+  EXPECT_TRUE(Host.Logged.last().startsWith(QStringLiteral("** Script greater than 1000 lines.")));
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+
+  const int b = AddMacro(QStringLiteral("B"), {Line({"COMMENT", "b1"}), Line({"COMMENT", "b2"})});
+  Host.Profile.AddScriptItem(b, -1, Line({"COMMENT", "disabled"}), false);
+  const int a = AddMacro(QStringLiteral("A"), {Line({"COMMENT", "a"}), Line({"MACRO_SYNC", "b", "3"}), Line({"PAUSE", "5"})});
+  EXPECT_EQ(*TMacroControl::ExpandScript(Host.Profile, a),
+            (QStringList{Line({"COMMENT", "a"}), Line({"MACRO_SYNC", "b", "3"}), Line({"COMMENT", "b1"}),
+                         Line({"COMMENT", "b2"}), Line({"PAUSE", "5"})}));
+}
+
+TEST_F(MacroControlTest, RunLogsBeginCommandsAndEnd) {
+  AddMacro(QStringLiteral("Empty"), {});
+  Start(QStringLiteral("Empty"));
+  EXPECT_EQ(Host.Logged, QStringList{QStringLiteral("This macro has no script.")});
+  Host.Logged.clear();
+
+  AddMacro(QStringLiteral("Off"), {Line({"PAUSE", "5"})}, false);
+  Start(QStringLiteral("Off"));
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(Host.Logged, (QStringList{"Running Macro: Off", "Begin", "End"}));
+  Host.Logged.clear();
+
+  TData all;
+  AddMacro(QStringLiteral("Out"), {Line({"OUTPUT_JOY_BUTTON_DOWN", "B005"}), Line({"AXIS_SLIDER", "70000"}),
+                                   Line({"AXIS_ALL", "1", "2", "3", "4", "5", "6", "7", "8", "9"}), QStringLiteral("LOCK"),
+                                   Line({"AXIS_CURVE_GROUP", "[DxWare].Fast"}), Line({"PROFILE", "Other"})});
+  Sim->Windows.AddWindow(QStringLiteral("Game"));
+  Sim->Windows.SetForeground(QStringLiteral("Game"));
+  Host.Targeting = true;
+  Host.Profile.TargetApp = QStringLiteral("Game");
+  Start(QStringLiteral("Out"));
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(Host.Links.Calls, (QStringList{"button 5 down", "axes 16383 16383 16383 16383 16383 16383 4464 16383 16383",
+                                           "axes 1 2 3 4 5 6 7 8 9"}));
+  EXPECT_TRUE(Control.DevicePaused());
+  EXPECT_EQ(Host.Selected, QStringList{QStringLiteral("Other")});
+  EXPECT_EQ(Host.Logged.first(), QStringLiteral("Running Macro: Out"));
+  EXPECT_EQ(Host.Logged.last(), QStringLiteral("End"));
+  EXPECT_TRUE(Host.Logged.contains(QStringLiteral("curve group [DxWare].Fast")));
+  EXPECT_EQ(Host.Logged.filter(QStringLiteral("AXIS_ALL"), Qt::CaseInsensitive).size(), 0) << "AXIS_ALL has no log line";
+  EXPECT_EQ(Host.Logged.size(), 2 + 5 + 1 + 1);
+}
+
+TEST_F(MacroControlTest, MouseMessagesAndAsyncAndStopAllFromInside) {
+  Sim->Windows.AddWindow(QStringLiteral("Game"));
+  Sim->Windows.SetForeground(QStringLiteral("Game"));
+  Host.Targeting = true;
+  Host.Profile.TargetApp = QStringLiteral("Game");
+  AddMacro(QStringLiteral("Click"), {Line({"MOUSE_MOVE_ABS", "100", "200", "1", "5", "2"}),
+                                     Line({"MOUSE_MOVE_REL", "-3", "300", "0", "5", "6"})});
+  Start(QStringLiteral("Click"));
+  ASSERT_TRUE(RunUntilIdle());
+  const QStringList sent = Host.Links.Calls.filter(QStringLiteral("mouse "));
+  EXPECT_EQ(sent, (QStringList{"mouse abs 1 1000 2000", "mouse abs 1 100 200", "mouse rel 0 0 0", "mouse rel 2 -3 44"}));
+
+  AddMacro(QStringLiteral("Long[!]"), {Line({"PAUSE", "60000"})});
+  AddMacro(QStringLiteral("Spawn"), {Line({"MACRO_ASYNC", "long[!]", "0"}), Line({"MACRO_ASYNC", "long[!]", "0"}),
+                                     Line({"PAUSE", "50"}), QStringLiteral("STOP_ALL_MACROS"), Line({"PAUSE", "60000"})});
+  Host.Logged.clear();
+  Start(QStringLiteral("Spawn"));
+  ASSERT_TRUE(RunUntilIdle()) << "STOP_ALL_MACROS stops the long pause and its own run";
+  EXPECT_TRUE(Host.Logged.contains(QStringLiteral("Macro [long[!]] is already running.")));
+  EXPECT_EQ(Host.Logged.count(QStringLiteral("Running Macro: long[!]")), 1);
+}
+
+TEST_F(MacroControlTest, ATaskThatDoesNotStopInTimeIsAbandonedSafely) {
+  std::atomic<bool> release{false};
+  Sim->Sound.SetOnPlay([&](const QString&) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  const QString wav = QStringLiteral(STICKWEAVE_TEST_WAV);
+  AddMacro(QStringLiteral("Stuck"), {Line({"PLAY_SOUND", wav}), Line({"COMMENT", "after"})});
+  Start(QStringLiteral("Stuck"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  Control.TerminateAllTasks();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "shutdown never hangs on a task";
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+  Host.Logged.clear();
+  release = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  MainThread.RunPending();
+  EXPECT_TRUE(Host.Logged.isEmpty()) << "an abandoned task's later messages are dropped";
+}
+
+}  // namespace

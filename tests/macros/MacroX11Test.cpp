@@ -1,0 +1,83 @@
+#include "macros/MacroTask.h"
+#include "platform/linux/SocketUdpSender.h"
+#include "platform/linux/X11Keystrokes.h"
+#include "platform/linux/X11WindowTargeting.h"
+#include "tests/fixtures/XServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QUdpSocket>
+
+#include <thread>
+
+namespace {
+
+const QChar F1(1);
+QString Line(std::initializer_list<QString> AFields) { return QStringList(AFields).join(F1); }
+
+// Runs a macro's lines on a worker thread, as a task does; returns what it posted.
+QStringList RunOnWorker(const TMacroTaskParams& AParams, TMacroServices& AServices) {
+  QStringList posted;
+  std::jthread worker([&](std::stop_token AStop) {
+    TStopWaiter waiter(AStop);
+    RunMacroTask(AParams, AServices, waiter, [&](TMacroMessage AMessage) {
+      posted << (AMessage.Id == MacroMsgFinished ? QStringLiteral("finished") : AMessage.Record.Raw.section(F1, 0, 0));
+    });
+  });
+  worker.join();
+  return posted;
+}
+
+class MacroX11 : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MacroX11, KeyboardTextMacroTypesIntoItsTargetOnly) {
+  const QString missing = TXServer::MissingPrograms(GetParam());
+  if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
+  TXServer server(GetParam());
+  ASSERT_TRUE(server.Started()) << server.Problem().toStdString();
+  TXTestWindow target(server.DisplayName(), QStringLiteral("Flight Deck"));
+  TXTestWindow other(server.DisplayName(), QStringLiteral("Notes"));
+  ASSERT_TRUE(target.Ready() && other.Ready());
+
+  TMacroServices services;
+  services.Keystrokes = std::make_shared<TX11Keystrokes>(server.DisplayName());
+  auto targeting = std::make_shared<TX11WindowTargeting>(server.DisplayName());
+  services.Targeting = targeting;
+  ASSERT_TRUE(TargetReached(targeting->ActivateTarget(QStringLiteral("Notes"), 0)));
+
+  TMacroTaskParams params;
+  params.TargetAppEnabled = true;
+  params.TargetApp = QStringLiteral("Flight Deck");
+  params.AppActivatePause = 20;
+  params.Commands = Line({"KEYBOARD_TEXT", "Gear {ENTER}Up", "5", "5"});
+  EXPECT_EQ(RunOnWorker(params, services), (QStringList{"KEYBOARD_TEXT", "finished"}));
+  EXPECT_EQ(target.Typed(), QStringLiteral("{Shift_L}Gear {Return}{Shift_L}Up"));
+  EXPECT_EQ(other.Typed(), QString());
+
+  params.TargetApp = QStringLiteral("No Such Window");
+  EXPECT_EQ(RunOnWorker(params, services), QStringList{QStringLiteral("finished")});
+  EXPECT_EQ(other.Typed(), QString()) << "nothing is typed when the target is missing";
+  EXPECT_EQ(target.Typed(), QStringLiteral("{Shift_L}Gear {Return}{Shift_L}Up")) << "and nothing more here";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MacroX11, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& AInfo) {
+                           return AInfo.param ? std::string("WithOpenbox") : std::string("WithoutWindowManager");
+                         });
+
+TEST(MacroUdp, SendUdpArrivesWithTheExactBytes) {
+  QUdpSocket receiver;
+  ASSERT_TRUE(receiver.bind(QHostAddress::LocalHost, 0));
+  TMacroServices services;
+  services.Udp = std::make_shared<TSocketUdpSender>();
+  TMacroTaskParams params;
+  params.Commands = Line({"SEND_UDP", " 127.0.0.1 ", QString::number(receiver.localPort()), "01FF7E0"});
+  EXPECT_EQ(RunOnWorker(params, services), (QStringList{"SEND_UDP", "finished"}));
+  ASSERT_TRUE(receiver.waitForReadyRead(5000));
+  QByteArray datagram(static_cast<int>(receiver.pendingDatagramSize()), '\0');
+  receiver.readDatagram(datagram.data(), datagram.size());
+  EXPECT_EQ(datagram, QByteArray("\x01\xff\x7e", 3));
+}
+
+}  // namespace
