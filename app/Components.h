@@ -51,18 +51,30 @@ public:
   virtual void ApplyCurveGroup(const QString& AReference) = 0;
 };
 
+// What follows a change of macros, triggers or script lines: the speech
+// grammar, the trigger lookups and the output mapping's view of the profile.
+class IProfileObservers {
+public:
+  virtual ~IProfileObservers() = default;
+  virtual void ReapplyVoice() = 0;
+  virtual void TriggersChanged() = 0;
+  virtual void ApplyOutputAxisGroup() = 0;
+};
+
 struct TComponents {
   IInputDevices* Inputs;
   ITriggerServers* Servers;
   IOutputDrivers* Drivers;
   IDriverLinks* Links;
   ICurveGroupSwitch* CurveGroups;
+  IProfileObservers* Observers;
 };
 
 class TIdleComponents final : public IInputDevices,
                               public ITriggerServers,
                               public IOutputDrivers,
-                              public ICurveGroupSwitch {
+                              public ICurveGroupSwitch,
+                              public IProfileObservers {
 public:
   void Start3DMouse(bool) override {}
   void Stop3DMouse() override {}
@@ -79,7 +91,10 @@ public:
   void ResetAll() override {}
   void ReleaseAll() override {}
   void ApplyCurveGroup(const QString&) override {}
-  TComponents All() { return {this, this, this, &FLinks, this}; }
+  void ReapplyVoice() override {}
+  void TriggersChanged() override {}
+  void ApplyOutputAxisGroup() override {}
+  TComponents All() { return {this, this, this, &FLinks, this, this}; }
 
 private:
   TIdleDriverLinks FLinks;

@@ -60,6 +60,8 @@ public:
   bwkTSettings& Settings() { return FSettings; }
   TProfileOperations& Profiles() { return FProfiles; }
   TMacroControl& Macros() { return FMacros; }
+  IDriverLinks& DriverLinks() { return *FComponents.Links; }
+  IProfileObservers& Observers() { return *FComponents.Observers; }
   TPlatform& Platform() { return FPlatform; }
   const bwkTAppContextJoy& Context() const { return FContext; }
   TEngineState State() const { return FState; }

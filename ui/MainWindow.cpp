@@ -4,6 +4,7 @@
 
 #include "app/ActionRules.h"
 #include "app/Engine.h"
+#include "app/ScriptOperations.h"
 #include "ui/InputStringDialog.h"
 #include "ui/ProfileDialogs.h"
 #include "ui/SimpleMessage.h"
@@ -108,6 +109,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   qApp->installEventFilter(this);
   WireProfileActions();
   WireMacroRuns();
+  WireMacroPanel();
 
   FEngine.Create();
 
@@ -600,6 +602,24 @@ bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
     }
   }
   if (AEvent->type() == QEvent::FocusOut && AWatched == memNotes) StoreNotes();
+  if (AEvent->type() == QEvent::KeyPress && (AWatched == lvMacros || AWatched == lvScript)) {
+    const bool macros = AWatched == lvMacros;
+    const auto run = [this](const char* AName, const char* AGate) {
+      if (Action(QLatin1String(AGate))->isEnabled()) Action(QLatin1String(AName))->trigger();
+      return true;
+    };
+    switch (static_cast<QKeyEvent*>(AEvent)->key()) {
+      case Qt::Key_Delete:
+        return macros ? run("actMacroDelete", "actMacroDelete") : run("actScriptDelete", "actScriptDelete");
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        return macros ? run("actMacroRename", "actMacroRename") : run("actScriptEdit", "actScriptEdit");
+      case Qt::Key_Space:
+        return macros ? run("actMacrosToggleEnableDisable", "actMacroRename")
+                      : run("actScriptToggleEnabledDisabled", "actScriptEdit");
+      default: break;
+    }
+  }
   if (AEvent->type() == QEvent::KeyPress && AWatched == lvDxCurveGroups) {
     const int key = static_cast<QKeyEvent*>(AEvent)->key();
     const char* name = key == Qt::Key_Delete ? "actCurveGroupDelete"
@@ -928,6 +948,7 @@ void TfrmMain::RefreshProfileViews() {
   const TSKWProfile* profile = profiles.Current();
   memNotes->setEnabled(profile != nullptr);
   memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
+  RefreshMacroList(QString());
   RefreshCurveGroups(QString());  // also re-evaluates the actions
   RefreshSummary();
   RefreshStatusBar();
@@ -938,17 +959,26 @@ void TfrmMain::UpdateActionStates() {
   TActionInputs inputs;
   inputs.ProfileCount = cbProfiles->count();
   inputs.DxCurveGroupCount = lvDxCurveGroups->topLevelItemCount();
-  inputs.MacroCount = profile != nullptr ? profile->Macros.List.Count() : 0;
+  inputs.MacroCount = lvMacros->topLevelItemCount();
+  inputs.MacroSelected = SelectedMacro() >= 0;
   inputs.TriggersPageActive = pcMacros->currentIndex() == 0;
   inputs.ScriptPageActive = pcMacros->currentIndex() == 1;
+  inputs.TriggerIndex = lvTriggers->currentItem() != nullptr ? lvTriggers->indexOfTopLevelItem(lvTriggers->currentItem()) : -1;
+  inputs.ScriptCount = lvScript->topLevelItemCount();
+  inputs.ScriptIndex = SelectedScriptLine();
+  if (profile != nullptr && inputs.MacroSelected && inputs.ScriptIndex >= 0 && inputs.ScriptIndex < inputs.ScriptCount) {
+    const auto& lines = profile->Macros.List[SelectedMacro()].Script.List;
+    if (inputs.ScriptIndex < lines.Count())
+      inputs.SelectedLineEditable = TScriptOperations::CanEditLine(lines[inputs.ScriptIndex].Command);
+  }
   const QHash<QString, bool> states = EvaluateActionRules(inputs);
   // Only what this build has wired follows the rules; the rest stays disabled.
-  static const char* const Wired[] = {"actProfileNew", "actProfileImport", "actProfileRename", "actProfileDuplicate",
-                                      "actProfileDelete", "actProfileBackup", "actProfileExplore", "actProfileEditTarget",
-                                      "actCurveGroupNew", "actCurveGroupDuplicate", "actCurveGroupRename",
-                                      "actCurveGroupDelete", "actTriggerSummaryExport"};
-  for (const char* name : Wired)
-    if (QAction* action = Action(QLatin1String(name))) action->setEnabled(states.value(QLatin1String(name), true));
+  for (const QString& name : WiredActions())
+    if (QAction* action = Action(name)) action->setEnabled(states.value(name, true));
+  for (const char* name : {"lvTriggers", "lvScript", "btnScriptAdd"})
+    if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->setEnabled(states.value(QLatin1String(name), true));
+  for (const char* name : {"mnuScriptJoystick", "mnuScriptMouse", "mnuScriptSendInput", "mnuScriptExternal"})
+    if (QMenu* menu = findChild<QMenu*>(QLatin1String(name))) menu->menuAction()->setEnabled(states.value(QLatin1String(name), true));
 }
 
 void TfrmMain::WireMacroRuns() {

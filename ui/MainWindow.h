@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/ScriptCommand.h"
+
 #include <QMainWindow>
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -15,6 +19,7 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 class TEngine;
+class TScriptOperations;
 
 // The main window: presents the engine and forwards the user's commands.
 // Actions carry object names (actMacroNew, actViewStayOnTop, ...) so tests
@@ -23,6 +28,7 @@ class TfrmMain final : public QMainWindow {
   Q_OBJECT
 public:
   // Hooks itself to AEngine and runs the engine's creation.
+  // (The macro and script panel lives in MacroPanel.cpp.)
   explicit TfrmMain(TEngine& AEngine, QWidget* AParent = nullptr);
   ~TfrmMain() override;
 
@@ -56,6 +62,20 @@ private:
   void RefreshStatusBar();
   void WireProfileActions();
   void WireMacroRuns();
+  void WireMacroPanel();
+  QStringList WiredActions() const;
+  int SelectedMacro() const;
+  int SelectedScriptLine() const;
+  void RefreshMacroList(const QString& ASelectName);
+  void RefreshTriggerList();
+  void RefreshScriptList(int AIndex);
+  void AddScriptLines(const QStringList& ALines, const char* AFailure);
+  void ReplaceScriptLine(const QString& ALine, const char* AFailure);
+  // Opens the editor of AKind, preset from AExisting when editing; the lines
+  // it writes, or nothing when cancelled or invalid.
+  QStringList RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp = false);
+  void AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp = false);
+  void EditSelectedLine();
   void ShowOutcome(const struct TOutcome& AOutcome);
   void RefreshCurveGroups(const QString& ASelectName);
   void RefreshCurves();
@@ -85,6 +105,9 @@ private:
   QMenu* pumProfile = nullptr;
   QMenu* pumThreads = nullptr;
   QTimer* tmrThreads = nullptr;
+  QTimer* tmrMacroTabs = nullptr;
+  bool FLastPressOnRow = true;
+  std::unique_ptr<TScriptOperations> FScripts;
   QMenu* pumCurveGroups = nullptr;
   QMenu* pumSummary = nullptr;
   QMenu* pumNotes = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/ProfileOperations.h"
 #include "core/Settings.h"
+#include "ui/DialogParts.h"
 #include "ui/InputStringDialog.h"
 #include "ui/SimpleMessage.h"
 
@@ -23,17 +24,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-namespace {
-
-QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> AButtons) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
-  for (QPushButton* button : AButtons) row->addWidget(button);
-  return row;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- target
 

@@ -11,7 +11,8 @@
 class TRecordingComponents final : public IInputDevices,
                                    public ITriggerServers,
                                    public IOutputDrivers,
-                                   public ICurveGroupSwitch {
+                                   public ICurveGroupSwitch,
+                                   public IProfileObservers {
 public:
   explicit TRecordingComponents(QStringList& AJournal) : FJournal(AJournal) {}
   void Start3DMouse(bool AEnabled) override { Note(AEnabled ? "3dmouse: start" : "3dmouse: stop"); }
@@ -32,7 +33,10 @@ public:
   void ReleaseAll() override { Note("drivers: release"); }
   void ApplyCurveGroup(const QString& AReference) override { FJournal << QStringLiteral("curve group: ") + AReference; }
 
-  TComponents All() { return {this, this, this, &Links, this}; }
+  void ReapplyVoice() override { Note("voice: reapply"); }
+  void TriggersChanged() override { Note("triggers: changed"); }
+  void ApplyOutputAxisGroup() override { Note("outputs: apply"); }
+  TComponents All() { return {this, this, this, &Links, this, this}; }
   TSimDriverLinks Links;
   bool Keyboard = false;
   bool Debug = false;

@@ -3,6 +3,7 @@
 #include "ui/InputStringDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/ProfileDialogs.h"
+#include "tests/fixtures/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -27,42 +28,6 @@
 #include <functional>
 
 namespace {
-
-// Runs AStep on the first modal dialog of type DialogT once it is open;
-// closes whatever is open instead if none comes within five seconds.
-template <typename DialogT>
-void WhenOpen(std::function<void(DialogT*)> AStep, int ATriesLeft = 500) {
-  QTimer::singleShot(10, [AStep, ATriesLeft] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* dialog = qobject_cast<DialogT*>(modal)) {
-      AStep(dialog);
-    } else if (ATriesLeft > 0) {
-      WhenOpen<DialogT>(AStep, ATriesLeft - 1);
-    } else {
-      ADD_FAILURE() << "the expected dialog did not open";
-      if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
-    }
-  });
-}
-
-void TypeName(const QString& AText) {
-  WhenOpen<TfrmBWKInputBoxString>([AText](TfrmBWKInputBoxString* ABox) {
-    ABox->txtMsg->selectAll();
-    QTest::keyClicks(ABox->txtMsg, AText);
-    ABox->btnOk->click();
-  });
-}
-
-QString AnswerMessage(const QString& AButton) {
-  static QString seen;
-  seen.clear();
-  WhenOpen<QMessageBox>([AButton](QMessageBox* ABox) {
-    seen = ABox->windowTitle() + QLatin1Char('|') + ABox->text();
-    for (QAbstractButton* button : ABox->buttons())
-      if (button->text() == AButton) button->click();
-  });
-  return {};
-}
 
 class ProfileWindowTest : public ::testing::Test {
 protected:
@@ -94,13 +59,13 @@ TEST_F(ProfileWindowTest, CreateRenameDuplicateAndDeleteThroughTheActions) {
   EXPECT_EQ(ProfileNames(), QStringList{QStringLiteral("Default")});
   EXPECT_TRUE(Window->Action(QStringLiteral("actProfileRename"))->isEnabled());
 
-  TypeName(QStringLiteral("Race: 2/3"));  // ':' and '/' are not name characters and are dropped
+  TypeIntoInputBox(QStringLiteral("Race: 2/3"));  // ':' and '/' are not name characters and are dropped
   Trigger("actProfileNew");
   EXPECT_EQ(ProfileNames(), (QStringList{"Default", "Race 23"}));
   EXPECT_EQ(Profiles()->currentText(), QStringLiteral("Race 23"));
 
   AnswerMessage(QStringLiteral("Ok"));
-  TypeName(QStringLiteral("DEFAULT"));
+  TypeIntoInputBox(QStringLiteral("DEFAULT"));
   Trigger("actProfileRename");
   EXPECT_EQ(ProfileNames(), (QStringList{"Default", "Race 23"})) << "a clash changes nothing";
   EXPECT_TRUE(Engine.LogLines().Lines().contains(QStringLiteral("SCRIPT> **Profile name already exists")));
@@ -119,7 +84,7 @@ TEST_F(ProfileWindowTest, CreateRenameDuplicateAndDeleteThroughTheActions) {
 TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
   auto* groups = Window->findChild<QTreeWidget*>(QStringLiteral("lvDxCurveGroups"));
   ASSERT_EQ(groups->topLevelItemCount(), 1);
-  TypeName(QStringLiteral("Approach"));
+  TypeIntoInputBox(QStringLiteral("Approach"));
   Trigger("actCurveGroupNew");
   ASSERT_EQ(groups->topLevelItemCount(), 2);
   EXPECT_EQ(groups->topLevelItem(0)->text(0), QStringLiteral("Approach"));

@@ -1,0 +1,145 @@
+#include "app/ScriptOperations.h"
+
+#include "core/ScriptCommand.h"
+
+namespace {
+const QChar F1 = CommandFieldSeparator;
+}
+
+int TScriptOperations::SortMacros(const QString& AName) {
+  TSKWProfile* profile = Profile();
+  if (profile == nullptr || profile->Macros.List.IsEmpty()) return -1;
+  profile->Macros.List.Sort();
+  return qMax(0, profile->Macros.List.IndexOf(AName));
+}
+
+TOutcome TScriptOperations::NewMacro(const QString& AName) {
+  TSKWProfile* profile = Profile();
+  const QString name = AName.trimmed();
+  if (profile == nullptr || name.isEmpty()) return TOutcome::Done();
+  if (profile->Macros.List.IndexOf(name) >= 0) {
+    if (profile->Log) profile->Log(TLogType::ltScript, QStringLiteral("**Macro name already exists"));
+    return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("The macro name already exists: ") + name});
+  }
+  profile->AddMacro(name, true);
+  Save();
+  return TOutcome::Done();
+}
+
+void TScriptOperations::RenameMacro(int AIndex, const QString& ANewName) {
+  TSKWProfile* profile = Profile();
+  if (profile == nullptr || AIndex < 0 || ANewName.trimmed().isEmpty()) return;
+  if (profile->Macros.List[AIndex].Name == ANewName.trimmed()) return;
+  profile->Macros.Rename(AIndex, ANewName.trimmed());
+  Save();
+}
+
+TOutcome TScriptOperations::DuplicateMacro(int AIndex, const QString& ANewName) {
+  TSKWProfile* profile = Profile();
+  const QString name = ANewName.trimmed();
+  if (profile == nullptr || AIndex < 0 || name.isEmpty()) return TOutcome::Done();
+  if (profile->Macros.List.IndexOf(name) >= 0)
+    return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Macro already exists: ") + name});
+  profile->Macros.Duplicate(name, AIndex);
+  Save();
+  return TOutcome::Done();
+}
+
+void TScriptOperations::DeleteMacro(int AIndex) {
+  if (Profile() == nullptr || AIndex < 0) return;
+  Profile()->Macros.Delete(AIndex);
+  Save();
+}
+
+void TScriptOperations::ToggleMacro(int AIndex) {
+  if (Profile() == nullptr || AIndex < 0) return;
+  TMacro& macro = Profile()->Macros.List[AIndex];
+  macro.Enabled = !macro.Enabled;
+  Save();
+}
+
+int TScriptOperations::AddScriptLines(int AMacroIndex, int AAfter, const QStringList& ALines) {
+  TSKWProfile* profile = Profile();
+  if (profile == nullptr || AMacroIndex < 0 || ALines.isEmpty()) return AAfter;
+  const int count = profile->Macros.List[AMacroIndex].Script.List.Count();
+  int at = AAfter < 0 || AAfter >= count ? count - 1 : AAfter;
+  const int first = at + 1;
+  for (const QString& line : ALines) profile->AddScriptItem(AMacroIndex, at++, line, true);
+  Save();
+  return first;
+}
+
+void TScriptOperations::ReplaceScriptLine(int AMacroIndex, int AIndex, const QString& ALine) {
+  if (Profile() == nullptr || AMacroIndex < 0 || AIndex < 0) return;
+  Profile()->EditScriptItem(AMacroIndex, AIndex, ALine, true);
+  Save();
+}
+
+int TScriptOperations::MoveScriptLine(int AMacroIndex, int AIndex, int ADelta) {
+  if (Profile() == nullptr || AMacroIndex < 0 || AIndex < 0) return AIndex;
+  auto& lines = Profile()->Macros.List[AMacroIndex].Script.List;
+  const int to = AIndex + ADelta;
+  if (to < 0 || to >= lines.Count()) return AIndex;
+  lines.Exchange(AIndex, to);
+  Save();
+  return to;
+}
+
+void TScriptOperations::DeleteScriptLine(int AMacroIndex, int AIndex) {
+  if (Profile() == nullptr) return;
+  Profile()->DeleteScriptItem(AMacroIndex, AIndex);
+  Save();
+}
+
+void TScriptOperations::ToggleScriptLine(int AMacroIndex, int AIndex) {
+  if (Profile() == nullptr || AMacroIndex < 0 || AIndex < 0) return;
+  TScriptItem& item = Profile()->Macros.List[AMacroIndex].Script.List[AIndex];
+  item.Enabled = !item.Enabled;
+  Save();
+}
+
+bool TScriptOperations::CanEditCommand(const TCommandRecord& ARecord) {
+  using enum TcmtCommandType;
+  switch (ARecord.Typex) {
+    case cmtPause: case cmtJoyButtonDown: case cmtJoyButtonUp: case cmtAxisCurveGroup: case cmtPlaySound:
+    case cmtKeyboardText: case cmtKeyboardDown: case cmtKeyboardUp: case cmtRunFile: case cmtRepeatStart:
+    case cmtMacroSync: case cmtMacroAsync: case cmtSendUDP: case cmtMouseMoveAbs: case cmtMouseMoveRel:
+    case cmtComment: case cmtProfile: case cmtKeyboardDrvText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TScriptOperations::CanEditLine(const QString& ALine) {
+  TCommandRecord record;
+  return TcmtCommandParser::ParseCommandToRec(ALine, record) && CanEditCommand(record);
+}
+
+namespace {
+bool InRange(const QString& AText, int AMin, int AMax) {
+  bool ok = false;
+  const int value = AText.trimmed().toInt(&ok);
+  return ok && value >= AMin && value <= AMax;
+}
+}  // namespace
+
+bool TScriptOperations::IsValidPause(const QString& AText) { return InRange(AText, 0, 999999); }
+bool TScriptOperations::IsValidRepeat(const QString& AText) { return InRange(AText, 2, 999999); }
+
+QString TScriptOperations::ButtonLine(bool ADown, int AButton) {
+  return (ADown ? QStringLiteral("OUTPUT_JOY_BUTTON_DOWN") : QStringLiteral("OUTPUT_JOY_BUTTON_UP")) + F1 +
+         QString::asprintf("B%.3d", AButton);
+}
+
+QStringList TScriptOperations::ButtonDownUpLines(int AButton, int ADownDelay) {
+  return {ButtonLine(true, AButton), QStringLiteral("PAUSE") + F1 + QString::number(ADownDelay), ButtonLine(false, AButton)};
+}
+
+QString TScriptOperations::HatLine(bool ADown, int AHat) {
+  return (ADown ? QStringLiteral("OUTPUT_JOY_HAT_DOWN") : QStringLiteral("OUTPUT_JOY_HAT_UP")) + F1 + QString::number(AHat);
+}
+
+QStringList TScriptOperations::HatDownUpLines(int AHat, int ADownDelay) {
+  return {HatLine(true, AHat), QStringLiteral("PAUSE") + F1 + QString::number(ADownDelay), HatLine(false, AHat)};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/ProfileOperations.h"
+#include "core/ScriptCommand.h"
+
+#include <QStringList>
+
+// The macros and script lines of the current profile as the window edits
+// them: every change is saved at once. Indices are positions in the macro
+// list as sorted by name. Main thread only.
+class TScriptOperations {
+public:
+  explicit TScriptOperations(TProfileOperations& AProfiles) : FProfiles(AProfiles) {}
+
+  // Sorts the macros by name, ignoring letter case; the row of AName
+  // (ignoring case), 0 when not found, -1 when there are no macros.
+  int SortMacros(const QString& AName);
+
+  TOutcome NewMacro(const QString& AName);
+  void RenameMacro(int AIndex, const QString& ANewName);  // no clash check, as the user may want two
+  TOutcome DuplicateMacro(int AIndex, const QString& ANewName);
+  void DeleteMacro(int AIndex);
+  void ToggleMacro(int AIndex);
+
+  // Adds ALines after line AAfter (at the end when AAfter is -1 or the last
+  // line); returns the index of the first added line.
+  int AddScriptLines(int AMacroIndex, int AAfter, const QStringList& ALines);
+  // Replaces the command of line AIndex and enables it.
+  void ReplaceScriptLine(int AMacroIndex, int AIndex, const QString& ALine);
+  // Exchanges line AIndex with the one before (ADelta -1) or after (+1);
+  // returns the line's new index (unchanged at either end).
+  int MoveScriptLine(int AMacroIndex, int AIndex, int ADelta);
+  void DeleteScriptLine(int AMacroIndex, int AIndex);
+  void ToggleScriptLine(int AMacroIndex, int AIndex);
+
+  // Whether the editor of the line's kind exists (only then Edit is offered).
+  static bool CanEditCommand(const TCommandRecord& ARecord);
+  static bool CanEditLine(const QString& ALine);
+
+  // Pause and repeat counts the editors accept: 0..999999 ms and 2..999999.
+  static bool IsValidPause(const QString& AText);
+  static bool IsValidRepeat(const QString& AText);
+
+  // The lines the simple editors write ("#1" is the field separator).
+  static QStringList ButtonDownUpLines(int AButton, int ADownDelay);
+  static QString ButtonLine(bool ADown, int AButton);
+  static QStringList HatDownUpLines(int AHat, int ADownDelay);
+  static QString HatLine(bool ADown, int AHat);
+
+private:
+  TSKWProfile* Profile() const { return FProfiles.Current(); }
+  void Save() { FProfiles.Store().SaveCurrent(); }
+  TProfileOperations& FProfiles;
+};

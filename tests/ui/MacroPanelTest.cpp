@@ -1,0 +1,238 @@
+#include "app/Engine.h"
+#include "platform/sim/SimPlatform.h"
+#include "ui/InputStringDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ScriptDialogs.h"
+#include "tests/fixtures/ModalDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+const QChar F1(1);
+
+class MacroPanelTest : public ::testing::Test {
+protected:
+  MacroPanelTest() {
+    Engine.Create();
+    Window = std::make_unique<TfrmMain>(Engine);
+    Engine.Shown();
+    Engine.tmrStartupTimerTimer();
+    Window->findChild<QTabWidget*>(QStringLiteral("pcMacros"))->setCurrentIndex(1);
+    QTest::qWait(80);  // the page condition is looked at 50 ms after the change
+  }
+  void Trigger(const char* AName) {
+    QAction* action = Window->Action(QLatin1String(AName));
+    ASSERT_TRUE(action->isEnabled()) << AName;
+    action->trigger();
+  }
+  QStringList Rows(const char* AList) const {
+    QStringList rows;
+    auto* list = Window->findChild<QTreeWidget*>(QLatin1String(AList));
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      rows << (list->topLevelItem(i)->checkState(0) == Qt::Checked ? QString() : QStringLiteral("-")) + list->topLevelItem(i)->text(0);
+    return rows;
+  }
+  QStringList SavedLines(int AMacro) {
+    TSKWProfile saved(QStringLiteral("Default"), false);
+    saved.FullPath = Engine.Profiles().Current()->FullPath;
+    EXPECT_TRUE(saved.Load());
+    QStringList lines;
+    saved.Macros.List[AMacro].Script.GetCommandList(false, lines);
+    return lines;
+  }
+  QTreeWidget* List(const char* AName) const { return Window->findChild<QTreeWidget*>(QLatin1String(AName)); }
+
+  QTemporaryDir Root;
+  TSimPlatform Sim{Root.path()};
+  TManualMainThread MainThread;
+  TIdleComponents Idle;
+  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
+  std::unique_ptr<TfrmMain> Window;
+};
+
+TEST_F(MacroPanelTest, NoMacroDisablesEveryScriptAndTriggerAction) {
+  EXPECT_TRUE(Window->Action(QStringLiteral("actMacroNew"))->isEnabled());
+  for (const char* name : {"actMacroRun", "actMacroRename", "actScriptAddPause", "actScriptToggleEnabledDisabled", "actScriptEdit"})
+    EXPECT_FALSE(Window->Action(QLatin1String(name))->isEnabled()) << name;
+  EXPECT_FALSE(List("lvScript")->isEnabled());
+}
+
+TEST_F(MacroPanelTest, MacrosAreCreatedSortedDuplicatedAndDeleted) {
+  TypeIntoInputBox(QStringLiteral("zulu"));
+  Trigger("actMacroNew");
+  TypeIntoInputBox(QStringLiteral("Alpha[!]"));
+  Trigger("actMacroNew");
+  EXPECT_EQ(Rows("lvMacros"), (QStringList{"Alpha[!]", "zulu"}));
+  EXPECT_EQ(List("lvMacros")->currentItem()->text(0), QStringLiteral("Alpha[!]"));
+
+  AnswerMessage(QStringLiteral("Ok"));
+  TypeIntoInputBox(QStringLiteral("ZULU"));
+  Trigger("actMacroNew");
+  EXPECT_EQ(LastMessage(), QStringLiteral("Error|The macro name already exists: ZULU"));
+  EXPECT_EQ(Rows("lvMacros").size(), 2);
+
+  TypeIntoInputBox(QStringLiteral("Alpha[!]_1"));
+  Trigger("actMacroDuplicate");
+  EXPECT_EQ(Rows("lvMacros"), (QStringList{"Alpha[!]", "Alpha[!]_1", "zulu"}));
+  Trigger("actMacrosToggleEnableDisable");
+  EXPECT_EQ(Rows("lvMacros").at(1), QStringLiteral("-Alpha[!]_1"));
+
+  AnswerMessage(QStringLiteral("Yes"));
+  Trigger("actMacroDelete");
+  EXPECT_EQ(Rows("lvMacros"), (QStringList{"Alpha[!]", "zulu"}));
+  EXPECT_EQ(List("lvMacros")->currentItem()->text(0), QStringLiteral("Alpha[!]")) << "the row before the deleted one";
+}
+
+TEST_F(MacroPanelTest, ScriptLinesAreAddedEditedMovedAndToggled) {
+  TypeIntoInputBox(QStringLiteral("M"));
+  Trigger("actMacroNew");
+  QTest::qWait(80);
+  TypeIntoInputBox(QStringLiteral("250"));
+  Trigger("actScriptAddPause");
+  Trigger("actScriptAddRepeatEnd");
+  List("lvScript")->setCurrentItem(List("lvScript")->topLevelItem(0));
+  TypeIntoInputBox(QStringLiteral("4"));
+  Trigger("actScriptAddRepeatStart");
+  EXPECT_EQ(SavedLines(0), (QStringList{"PAUSE" + QString(F1) + "250", "REPEAT_START" + QString(F1) + "4", "REPEAT_END"}));
+  EXPECT_EQ(List("lvScript")->currentItem(), List("lvScript")->topLevelItem(1)) << "the new line is selected";
+
+  AnswerMessage(QStringLiteral("Ok"));
+  TypeIntoInputBox(QStringLiteral("1"));
+  Trigger("actScriptAddRepeatStart");
+  EXPECT_EQ(LastMessage(), QStringLiteral("Error|Enter a valid repeat number"));
+  EXPECT_EQ(SavedLines(0).size(), 3);
+
+  Trigger("actScriptUp");
+  EXPECT_EQ(SavedLines(0).first(), "REPEAT_START" + QString(F1) + "4");
+  EXPECT_FALSE(Window->Action(QStringLiteral("actScriptUp"))->isEnabled()) << "Up is disabled on the first line";
+  Trigger("actScriptToggleEnabledDisabled");
+  EXPECT_TRUE(Rows("lvScript").first().startsWith(QLatin1Char('-')));
+  TypeIntoInputBox(QStringLiteral("5"));
+  Trigger("actScriptEdit");
+  EXPECT_EQ(SavedLines(0).first(), "REPEAT_START" + QString(F1) + "5");
+  EXPECT_FALSE(Rows("lvScript").first().startsWith(QLatin1Char('-'))) << "editing a disabled line enables it";
+
+  List("lvScript")->setCurrentItem(List("lvScript")->topLevelItem(2));
+  EXPECT_FALSE(Window->Action(QStringLiteral("actScriptEdit"))->isEnabled()) << "REPEAT_END has no editor";
+  EXPECT_FALSE(Window->Action(QStringLiteral("actScriptDown"))->isEnabled()) << "Down is disabled on the last line";
+  QTest::keyClick(List("lvScript"), Qt::Key_Space);
+  EXPECT_FALSE(Rows("lvScript").last().startsWith(QLatin1Char('-'))) << "Space toggles only where Edit is enabled";
+
+  Window->findChild<QTabWidget*>(QStringLiteral("pcMacros"))->setCurrentIndex(0);
+  QTest::qWait(80);
+  EXPECT_FALSE(Window->Action(QStringLiteral("actScriptAddPause"))->isEnabled()) << "script adds need the Script page";
+}
+
+TEST_F(MacroPanelTest, EditorsWriteTheirExactLines) {
+  TypeIntoInputBox(QStringLiteral("Other"));
+  Trigger("actMacroNew");
+  TypeIntoInputBox(QStringLiteral("Self"));
+  Trigger("actMacroNew");
+  QTest::qWait(80);
+  const int self = 1;  // "Other", "Self"
+  const QString x(F1);
+  struct TCase {
+    const char* Action;
+    std::function<void()> Answer;
+    QStringList Expected;  // the lines the action adds
+  };
+  const TCase cases[] = {
+      {"actScriptAddButtonDownUp",
+       [] {
+         WhenOpen<TfrmSelectOutputButton>([](TfrmSelectOutputButton* ADialog) {
+           ADialog->seButton->setValue(5);
+           ADialog->seDownDelay->setValue(200);
+           ADialog->btnOk->click();
+         });
+       },
+       {"OUTPUT_JOY_BUTTON_DOWN" + x + "B005", "PAUSE" + x + "200", "OUTPUT_JOY_BUTTON_UP" + x + "B005"}},
+      {"actScriptAddSendUDP",
+       [] {
+         WhenOpen<TfrmSendUDP>([](TfrmSendUDP* ADialog) {
+           ADialog->edtDestAddress->setText(QStringLiteral(" host.example:9 "));
+           ADialog->sePort->setValue(50001);
+           ADialog->btnOk->click();
+         });
+       },
+       {"SEND_UDP" + x + "host.example" + x + "9" + x + "50001" + x + "01FF7E"}},
+      {"actScriptAddText",
+       [] { WhenOpen<TfrmKeyboardText>([](TfrmKeyboardText* ADialog) { ADialog->btnOk->click(); }); },
+       {}},  // an empty text writes nothing
+      {"actScriptAddText",
+       [] {
+         WhenOpen<TfrmKeyboardText>([](TfrmKeyboardText* ADialog) {
+           ADialog->memText->setPlainText(QStringLiteral("Go{ENTER}"));
+           ADialog->btnOk->click();
+         });
+       },
+       {"KEYBOARD_TEXT" + x + "Go{ENTER}" + x + "100" + x + "100"}},
+      {"actScriptAddMacroSync",
+       [] {
+         WhenOpen<TfrmSelectMacro>([](TfrmSelectMacro* ADialog) {
+           ADialog->lvMacros->setCurrentItem(ADialog->lvMacros->topLevelItem(0));
+           ADialog->btnOk->click();
+         });
+       },
+       {"MACRO_SYNC" + x + "Other" + x + "0"}},
+      {"actScriptAddMacroAsync",
+       [] {
+         WhenOpen<TfrmSelectMacro>([](TfrmSelectMacro* ADialog) {
+           ADialog->lvMacros->setCurrentItem(ADialog->lvMacros->topLevelItem(1));
+           ADialog->btnOk->click();
+         });
+         AnswerMessage(QStringLiteral("Ok"));
+       },
+       {}},  // "You cannot add a macro to itself."
+      {"actScriptAddMouseMoveAbs",
+       [] { WhenOpen<TfrmMouseMove>([](TfrmMouseMove* ADialog) { ADialog->btnOk->click(); }); },
+       {"MOUSE_MOVE_ABS" + x + "16384" + x + "16384" + x + "0" + x + "50" + x + "0"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Action);
+    const QStringList before = SavedLines(self);
+    List("lvScript")->setCurrentItem(nullptr);  // no selection: the lines go to the end
+    c.Answer();
+    Trigger(c.Action);
+    EXPECT_EQ(SavedLines(self).mid(before.size()), c.Expected);
+  }
+  EXPECT_EQ(LastMessage(), QStringLiteral("Error|You cannot add a macro to itself."));
+}
+
+TEST_F(MacroPanelTest, RunDescribesTheLinesInTheLog) {
+  TypeIntoInputBox(QStringLiteral("M"));
+  Trigger("actMacroNew");
+  QTest::qWait(80);
+  TypeIntoInputBox(QStringLiteral("Hi"));
+  Trigger("actScriptAddComment");
+  Trigger("actMacroRun");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!Engine.LogLines().Lines().contains(QStringLiteral("SCRIPT> End")) && std::chrono::steady_clock::now() < deadline) {
+    MainThread.RunPending();
+    QTest::qWait(5);
+  }
+  const QStringList lines = Engine.LogLines().Lines();
+  const auto begin = lines.indexOf(QStringLiteral("SCRIPT> Running Macro: M"));
+  ASSERT_GE(begin, 0);
+  EXPECT_EQ(lines.mid(begin, 2).last(), QStringLiteral("SCRIPT> Begin"));
+  EXPECT_TRUE(lines.at(begin + 2).contains(QStringLiteral("Hi"))) << lines.at(begin + 2).toStdString();
+  EXPECT_EQ(lines.at(begin + 3), QStringLiteral("SCRIPT> End"));
+}
+
+}  // namespace

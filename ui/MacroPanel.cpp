@@ -1,0 +1,529 @@
+// The macro list, the trigger and script lists of the selected macro, and the
+// script editors of the main window.
+#include "app/Engine.h"
+#include "app/ScriptOperations.h"
+#include "core/CommandDescription.h"
+#include "core/TriggerText.h"
+#include "ui/InputStringDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/ProfileDialogs.h"
+#include "ui/ScriptDialogs.h"
+#include "ui/SimpleMessage.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+const QChar F1 = CommandFieldSeparator;
+
+const QString MacroNameNote =
+    QStringLiteral("Note: Put a [!] at end of macro name so that only one instance of this macro can run concurrently.");
+
+// Releasing the mouse over empty space, or leaving after a press on no row,
+// selects the last row.
+class TLastRowOnEmpty final : public QObject {
+public:
+  explicit TLastRowOnEmpty(QTreeWidget* AList) : QObject(AList), FList(AList) {
+    AList->viewport()->installEventFilter(this);
+    AList->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AWatched == FList->viewport() && AEvent->type() == QEvent::MouseButtonPress)
+      FPressOnRow = FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) != nullptr;
+    const bool release = AWatched == FList->viewport() && AEvent->type() == QEvent::MouseButtonRelease &&
+                         FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) == nullptr;
+    const bool leave = AWatched == FList && AEvent->type() == QEvent::FocusOut && !FPressOnRow;
+    if ((release || leave) && FList->topLevelItemCount() > 0) {
+      FList->setCurrentItem(FList->topLevelItem(FList->topLevelItemCount() - 1));
+      FPressOnRow = true;
+    }
+    return false;
+  }
+
+private:
+  QTreeWidget* FList;
+  bool FPressOnRow = true;
+};
+
+}  // namespace
+
+QStringList TfrmMain::WiredActions() const {
+  return {QStringLiteral("actProfileNew"), QStringLiteral("actProfileImport"), QStringLiteral("actProfileRename"),
+          QStringLiteral("actProfileDuplicate"), QStringLiteral("actProfileDelete"), QStringLiteral("actProfileBackup"),
+          QStringLiteral("actProfileExplore"), QStringLiteral("actProfileEditTarget"), QStringLiteral("actCurveGroupNew"),
+          QStringLiteral("actCurveGroupDuplicate"), QStringLiteral("actCurveGroupRename"),
+          QStringLiteral("actCurveGroupDelete"), QStringLiteral("actTriggerSummaryExport"), QStringLiteral("actMacroNew"),
+          QStringLiteral("actMacroRename"), QStringLiteral("actMacroDuplicate"), QStringLiteral("actMacroRun"),
+          QStringLiteral("actMacrosToggleEnableDisable"), QStringLiteral("actMacroDelete"),
+          QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("actScriptDelete"), QStringLiteral("actScriptUp"),
+          QStringLiteral("actScriptDown"), QStringLiteral("actScriptEdit"), QStringLiteral("actScriptAddPause"),
+          QStringLiteral("actScriptAddComment"), QStringLiteral("actScriptAddRepeatStart"),
+          QStringLiteral("actScriptAddRepeatEnd"), QStringLiteral("actScriptAddResetDrivers"),
+          QStringLiteral("actScrptAddStopAllMacros"), QStringLiteral("actScriptAddRunFile"),
+          QStringLiteral("actScriptAddPlaySound"), QStringLiteral("actScriptAddProfile"),
+          QStringLiteral("actScriptAddButtonDownUp"), QStringLiteral("actScriptAddButtonDown"),
+          QStringLiteral("actScriptAddButtonUp"), QStringLiteral("actScriptAddHatDownUp"),
+          QStringLiteral("actScriptAddHatDown"), QStringLiteral("actScriptAddHatUp"),
+          QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("actScriptAddMouseMoveAbs"),
+          QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("actScriptAddSendUDP"),
+          QStringLiteral("actScriptAddText"), QStringLiteral("actScriptAddKeyDown"), QStringLiteral("actScriptAddKeyUp"),
+          QStringLiteral("actScriptAddCurveGroup"), QStringLiteral("actScriptAddMacroSync"),
+          QStringLiteral("actScriptAddMacroAsync")};
+}
+
+int TfrmMain::SelectedMacro() const {
+  const QTreeWidgetItem* item = lvMacros->currentItem();
+  return item != nullptr ? lvMacros->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
+int TfrmMain::SelectedScriptLine() const {
+  const QTreeWidgetItem* item = lvScript->currentItem();
+  return item != nullptr ? lvScript->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
+void TfrmMain::RefreshMacroList(const QString& ASelectName) {
+  const int row = FScripts->SortMacros(ASelectName);
+  {
+    const QSignalBlocker block(lvMacros);
+    lvMacros->clear();
+    if (const TSKWProfile* profile = FEngine.Profiles().Current()) {
+      for (int i = 0; i < profile->Macros.List.Count(); ++i) {
+        auto* item = new QTreeWidgetItem({profile->Macros.List[i].Name});
+        item->setCheckState(0, profile->Macros.List[i].Enabled ? Qt::Checked : Qt::Unchecked);
+        lvMacros->addTopLevelItem(item);
+      }
+    }
+    if (row >= 0 && row < lvMacros->topLevelItemCount()) lvMacros->setCurrentItem(lvMacros->topLevelItem(row));
+  }
+  RefreshTriggerList();
+  RefreshScriptList(-1);
+}
+
+void TfrmMain::RefreshTriggerList() {
+  const QSignalBlocker block(lvTriggers);
+  lvTriggers->clear();
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  const int macro = SelectedMacro();
+  if (profile == nullptr || macro < 0) return;
+  const auto& triggers = profile->Macros.List[macro].Triggers.List;
+  for (int i = 0; i < triggers.Count(); ++i) {
+    auto* item = new QTreeWidgetItem({GetTriggerDescription(triggers[i].Source, triggers[i].Data)});
+    item->setCheckState(0, triggers[i].Enabled ? Qt::Checked : Qt::Unchecked);
+    item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
+    lvTriggers->addTopLevelItem(item);
+  }
+  if (lvTriggers->topLevelItemCount() > 0) lvTriggers->setCurrentItem(lvTriggers->topLevelItem(0));
+}
+
+void TfrmMain::RefreshScriptList(int AIndex) {
+  {
+    const QSignalBlocker block(lvScript);
+    lvScript->clear();
+    const TSKWProfile* profile = FEngine.Profiles().Current();
+    const int macro = SelectedMacro();
+    if (profile != nullptr && macro >= 0) {
+      const auto& lines = profile->Macros.List[macro].Script.List;
+      for (int i = 0; i < lines.Count(); ++i) {
+        auto* item = new QTreeWidgetItem({DescribeCommand(lines[i].Command, i + 1)});
+        item->setCheckState(0, lines[i].Enabled ? Qt::Checked : Qt::Unchecked);
+        lvScript->addTopLevelItem(item);
+      }
+      const int row = AIndex < 0 ? 0 : AIndex;
+      if (row < lvScript->topLevelItemCount()) lvScript->setCurrentItem(lvScript->topLevelItem(row));
+    }
+  }
+  UpdateActionStates();
+}
+
+void TfrmMain::AddScriptLines(const QStringList& ALines, const char* AFailure) {
+  const int macro = SelectedMacro();
+  if (macro < 0 || ALines.isEmpty()) return;
+  try {
+    const int first = FScripts->AddScriptLines(macro, SelectedScriptLine(), ALines);
+    RefreshScriptList(first + static_cast<int>(ALines.size()) - 1);
+  } catch (const std::exception& AError) {
+    FEngine.Log(TLogType::ltScript, QLatin1String(AFailure) + QString::fromUtf8(AError.what()));
+  }
+}
+
+void TfrmMain::ReplaceScriptLine(const QString& ALine, const char* AFailure) {
+  const int macro = SelectedMacro();
+  const int line = SelectedScriptLine();
+  if (macro < 0 || line < 0) return;
+  try {
+    FScripts->ReplaceScriptLine(macro, line, ALine);
+    RefreshScriptList(line);
+  } catch (const std::exception& AError) {
+    FEngine.Log(TLogType::ltScript, QLatin1String(AFailure) + QString::fromUtf8(AError.what()));
+  }
+}
+
+QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp) {
+  using enum TcmtCommandType;
+  bwkTSettings& settings = FEngine.Settings();
+  switch (AKind) {
+    case cmtPause: {
+      QString value = AExisting != nullptr ? QString::number(AExisting->PauseMS) : QStringLiteral("500");
+      if (!bwkTDialogInputString::Show(this, {QStringLiteral("Pause"), QStringLiteral("Enter pause duration (0 - 999999 ms)")},
+                                       value, true, false, QStringLiteral("0123456789"), 6))
+        return {};
+      if (!TScriptOperations::IsValidPause(value)) {
+        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("Enter a valid pause duration"));
+        return {};
+      }
+      return {QStringLiteral("PAUSE") + F1 + QString::number(value.toInt())};
+    }
+    case cmtRepeatStart: {
+      QString value = AExisting != nullptr ? QString::number(AExisting->Repeats) : QStringLiteral("3");
+      if (!bwkTDialogInputString::Show(this, {QStringLiteral("Repeat Start"), QStringLiteral("Enter number of repeats (2 - 999999)")},
+                                       value, true, false, QStringLiteral("0123456789"), 6))
+        return {};
+      if (!TScriptOperations::IsValidRepeat(value)) {
+        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("Enter a valid repeat number"));
+        return {};
+      }
+      return {QStringLiteral("REPEAT_START") + F1 + QString::number(value.toInt())};
+    }
+    case cmtComment: {
+      const QString start = AExisting != nullptr ? AExisting->Comment : QString();
+      QString value = start;
+      if (!bwkTDialogInputString::Show(this,
+                                       {QStringLiteral("Add Comment"),
+                                        QStringLiteral("Enter Comment that describes the script commands that follow:")},
+                                       value, false, false, QString(), 256) ||
+          value == start)
+        return {};
+      return {QStringLiteral("COMMENT") + F1 + value};
+    }
+    case cmtRunFile:
+    case cmtPlaySound: {
+      const bool sound = AKind == cmtPlaySound;
+      QString& recent = sound ? settings.RecentSoundPath : settings.RecentBatchFilePath;
+      const QString start = AExisting != nullptr ? AExisting->FileName : recent;
+      const QString file = QFileDialog::getOpenFileName(
+          this, sound ? QStringLiteral("Play Sound") : QStringLiteral("Run File"), start,
+          sound ? QStringLiteral("Sound Files [*.wav] (*.wav)") : QStringLiteral("Files (*)"));
+      if (file.isEmpty()) return {};
+      recent = QFileInfo(file).absolutePath();
+      return {(sound ? QStringLiteral("PLAY_SOUND") : QStringLiteral("RUN_FILE")) + F1 + (sound ? file.trimmed() : file)};
+    }
+    case cmtProfile: {
+      TProfileOperations& profiles = FEngine.Profiles();
+      const QString current = profiles.Current() != nullptr ? profiles.Current()->Name : QString();
+      TfrmSelectProfile dialog(this, profiles.Store().List, AExisting != nullptr ? AExisting->Profile : current);
+      if (dialog.exec() != QDialog::Accepted || dialog.Selected().isEmpty()) return {};
+      return {QStringLiteral("PROFILE") + F1 + dialog.Selected()};
+    }
+    case cmtJoyButtonDown:
+    case cmtJoyButtonUp: {
+      TfrmSelectOutputButton dialog(this, AExisting != nullptr ? AExisting->ButtonNum : 1, 200);
+      if (dialog.exec() != QDialog::Accepted) return {};
+      if (ADownUp) return TScriptOperations::ButtonDownUpLines(dialog.ButtonNumber(), dialog.DownDelay());
+      return {TScriptOperations::ButtonLine(AKind == cmtJoyButtonDown, dialog.ButtonNumber())};
+    }
+    case cmtJoyHatDown:
+    case cmtJoyHatUp: {
+      TfrmSelectOutputHat dialog(this, 0, 200);
+      if (dialog.exec() != QDialog::Accepted || dialog.HatNum() < 0) return {};
+      if (ADownUp) return TScriptOperations::HatDownUpLines(dialog.HatNum(), dialog.DownDelay());
+      return {TScriptOperations::HatLine(AKind == cmtJoyHatDown, dialog.HatNum())};
+    }
+    case cmtKeyboardDrvText: {
+      TfrmKeyboardDriverText dialog(this, AExisting != nullptr ? AExisting->KeyStr : QString(),
+                                    AExisting != nullptr ? AExisting->KeyDownDelay : 100,
+                                    AExisting != nullptr ? AExisting->InterkeyDelay : 100,
+                                    [this](const QString& AText, int ADown, int AInterkey) {
+                                      const TSKWProfile* profile = FEngine.Profiles().Current();
+                                      FEngine.DriverLinks().KeyboardSendText(
+                                          AText, FEngine.Settings().ProfileTargetsEnabled,
+                                          profile != nullptr ? profile->TargetApp : QString(), ADown, AInterkey,
+                                          profile != nullptr ? profile->TargetDelay : 0);
+                                    });
+      if (dialog.exec() != QDialog::Accepted) return {};
+      return {QStringList{QStringLiteral("KEYBOARDDRV_TEXT"), dialog.Text(), QString::number(dialog.DownDelay()),
+                          QString::number(dialog.InterkeyDelay())}
+                  .join(F1)};
+    }
+    case cmtMouseMoveAbs:
+    case cmtMouseMoveRel: {
+      const bool absolute = AKind == cmtMouseMoveAbs;
+      const int x = AExisting != nullptr ? AExisting->X : (absolute ? 16384 : 10);
+      const int y = AExisting != nullptr ? AExisting->Y : (absolute ? 16384 : 10);
+      const int before = AExisting != nullptr ? AExisting->MouseAction2 : 0;
+      const int after = AExisting != nullptr ? AExisting->MouseAction1 : 0;
+      const int duration = AExisting != nullptr ? AExisting->MousePressDuration : 50;
+      const auto line = [absolute](int AX, int AY, int ABefore, int ADuration, int AAfter) {
+        return QStringList{absolute ? QStringLiteral("MOUSE_MOVE_ABS") : QStringLiteral("MOUSE_MOVE_REL"),
+                           QString::number(AX), QString::number(AY), QString::number(ABefore),
+                           QString::number(ADuration), QString::number(AAfter)}
+            .join(F1);
+      };
+      if (absolute) {
+        TfrmMouseMove dialog(this, x, y, before, after, duration);
+        if (dialog.exec() != QDialog::Accepted) return {};
+        return {line(dialog.X(), dialog.Y(), dialog.Action2(), dialog.PressDuration(), dialog.Action1())};
+      }
+      TfrmMouseMoveRel dialog(this, x, y, before, after, duration);
+      if (dialog.exec() != QDialog::Accepted) return {};
+      return {line(dialog.X(), dialog.Y(), dialog.Action2(), dialog.PressDuration(), dialog.Action1())};
+    }
+    case cmtSendUDP: {
+      TfrmSendUDP dialog(this, AExisting != nullptr ? AExisting->SendUDPDestAddress : QStringLiteral("127.0.0.1"),
+                         AExisting != nullptr ? AExisting->SendUDPDestPort : 50000,
+                         AExisting != nullptr ? QString::fromLatin1(AExisting->SendUDPData) : QStringLiteral("01FF7E"));
+      if (dialog.exec() != QDialog::Accepted) return {};
+      return {QStringList{QStringLiteral("SEND_UDP"), dialog.AddressForLine(), QString::number(dialog.Port()), dialog.Data()}
+                  .join(F1)};
+    }
+    case cmtKeyboardText: {
+      TfrmKeyboardText dialog(this, AExisting != nullptr ? AExisting->KeyStr : QString(),
+                              AExisting != nullptr ? AExisting->KeyDownDelay : 100,
+                              AExisting != nullptr ? AExisting->InterkeyDelay : 100);
+      if (dialog.exec() != QDialog::Accepted || dialog.Text().isEmpty()) return {};
+      return {QStringList{QStringLiteral("KEYBOARD_TEXT"), dialog.Text(), QString::number(dialog.KeyDownDelay()),
+                          QString::number(dialog.InterkeyDelay())}
+                  .join(F1)};
+    }
+    case cmtKeyboardDown:
+    case cmtKeyboardUp: {
+      TfrmEnterVKey dialog(this);
+      if (dialog.exec() != QDialog::Accepted || dialog.SelectedKey().isEmpty()) return {};
+      return {(AKind == cmtKeyboardDown ? QStringLiteral("KEYBOARD_DOWN") : QStringLiteral("KEYBOARD_UP")) + F1 +
+              dialog.SelectedKey()};
+    }
+    case cmtAxisCurveGroup: {
+      const TSKWProfile* profile = FEngine.Profiles().Current();
+      if (profile == nullptr) return {};
+      TfrmSelectCurveGroup dialog(this, profile->AllCurveGroups(), AExisting != nullptr ? AExisting->CurveGroupName : QString());
+      if (dialog.exec() != QDialog::Accepted || dialog.CurveGroupName().isEmpty()) return {};
+      return {QStringLiteral("AXIS_CURVE_GROUP") + F1 + dialog.CurveGroupName()};
+    }
+    case cmtMacroSync:
+    case cmtMacroAsync: {
+      const TSKWProfile* profile = FEngine.Profiles().Current();
+      if (profile == nullptr) return {};
+      const QString self = lvMacros->currentItem() != nullptr ? lvMacros->currentItem()->text(0) : QString();
+      QStringList names;
+      for (int i = 0; i < profile->Macros.List.Count(); ++i) names << profile->Macros.List[i].Name;
+      TfrmSelectMacro dialog(this, names);
+      if (dialog.exec() != QDialog::Accepted || dialog.MacroID() < 0) return {};
+      if (dialog.MacroName() == self) {
+        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("You cannot add a macro to itself."));
+        return {};
+      }
+      return {QStringList{AKind == cmtMacroSync ? QStringLiteral("MACRO_SYNC") : QStringLiteral("MACRO_ASYNC"),
+                          dialog.MacroName(), QString::number(dialog.MacroID())}
+                  .join(F1)};
+    }
+    default:
+      return {};
+  }
+}
+
+void TfrmMain::AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp) {
+  const QStringList lines = RunEditor(AKind, nullptr, ADownUp);
+  AddScriptLines(lines, AFailure);
+  // Output buttons and hats show the macros that press them.
+  if (ADownUp && !lines.isEmpty()) FEngine.Observers().ApplyOutputAxisGroup();
+}
+
+void TfrmMain::EditSelectedLine() {
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  const int macro = SelectedMacro();
+  const int line = SelectedScriptLine();
+  if (profile == nullptr || macro < 0 || line < 0 || !Action(QStringLiteral("actScriptEdit"))->isEnabled()) return;
+  TCommandRecord record;
+  if (!TcmtCommandParser::ParseCommandToRec(profile->Macros.List[macro].Script.List[line].Command, record) ||
+      !TScriptOperations::CanEditCommand(record))
+    return;
+  const QStringList lines = RunEditor(record.Typex, &record);
+  if (!lines.isEmpty()) ReplaceScriptLine(lines.first(), "**Unable to edit script line: ");
+}
+
+void TfrmMain::WireMacroPanel() {
+  FScripts = std::make_unique<TScriptOperations>(FEngine.Profiles());
+  new TLastRowOnEmpty(lvMacros);
+  new TLastRowOnEmpty(lvScript);
+  lvMacros->installEventFilter(this);
+  lvScript->installEventFilter(this);
+
+  const auto on = [this](const char* AName, auto AHandler) {
+    connect(Action(QLatin1String(AName)), &QAction::triggered, this, AHandler);
+  };
+  const auto selectedName = [this] {
+    const QTreeWidgetItem* item = lvMacros->currentItem();
+    return item != nullptr ? item->text(0) : QString();
+  };
+  const auto macrosChanged = [this](const QString& ASelect) {
+    RefreshMacroList(ASelect);
+    UpdateActionStates();
+    IProfileObservers& observers = FEngine.Observers();
+    observers.ReapplyVoice();
+    observers.TriggersChanged();
+    observers.ApplyOutputAxisGroup();
+    lvMacros->setFocus();
+  };
+
+  on("actMacroNew", [this, macrosChanged, selectedName] {
+    QString name;
+    if (!bwkTDialogInputString::Show(this, {QStringLiteral("Create Macro"), QStringLiteral("Enter a name for the new macro."), MacroNameNote},
+                                     name, false, false, QString(), 64))
+      return;
+    const TOutcome outcome = FScripts->NewMacro(name);
+    ShowOutcome(outcome);
+    macrosChanged(outcome.Ok ? name.trimmed() : selectedName());
+  });
+  on("actMacroRename", [this, selectedName, macrosChanged] {
+    const QString old = selectedName();
+    QString name = old;
+    if (SelectedMacro() < 0 ||
+        !bwkTDialogInputString::Show(this, {QStringLiteral("Rename Macro"), QStringLiteral("Enter macro name"), MacroNameNote},
+                                     name, false, false, QString(), 64) ||
+        name == old)
+      return;
+    FScripts->RenameMacro(SelectedMacro(), name);
+    macrosChanged(name);
+  });
+  on("actMacroDuplicate", [this, selectedName, macrosChanged] {
+    QString name = selectedName() + QStringLiteral("_1");
+    if (SelectedMacro() < 0 ||
+        !bwkTDialogInputString::Show(this, {QStringLiteral("Duplicate Macro"), QStringLiteral("Enter a name for the new macro."), MacroNameNote},
+                                     name, false, false, QString(), 64))
+      return;
+    const TOutcome outcome = FScripts->DuplicateMacro(SelectedMacro(), name);
+    ShowOutcome(outcome);
+    macrosChanged(outcome.Ok ? name : selectedName());
+  });
+  on("actMacroDelete", [this, selectedName] {
+    const int row = SelectedMacro();
+    if (row < 0 || !bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Macro"),
+                                                 QStringLiteral("Are you sure you want to delete this macro?"), selectedName()))
+      return;
+    FScripts->DeleteMacro(row);
+    RefreshMacroList(QString());
+    FEngine.Observers().ApplyOutputAxisGroup();
+    if (lvMacros->topLevelItemCount() > 0) lvMacros->setCurrentItem(lvMacros->topLevelItem(qMax(0, row - 1)));
+    FEngine.Observers().ReapplyVoice();
+    FEngine.Observers().TriggersChanged();
+  });
+  on("actMacrosToggleEnableDisable", [this] {
+    const int row = SelectedMacro();
+    if (row < 0) return;
+    FScripts->ToggleMacro(row);
+    const QSignalBlocker block(lvMacros);
+    lvMacros->currentItem()->setCheckState(
+        0, FEngine.Profiles().Current()->Macros.List[row].Enabled ? Qt::Checked : Qt::Unchecked);
+  });
+  on("actMacroRun", [this, selectedName] {
+    if (SelectedMacro() >= 0) FEngine.Macros().StartMacro(SelectedMacro(), selectedName());
+    lvMacros->setFocus();
+  });
+  connect(lvMacros, &QTreeWidget::currentItemChanged, this, [this] {
+    RefreshTriggerList();
+    RefreshScriptList(-1);
+  });
+  connect(lvMacros, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* AItem) {
+    const int row = lvMacros->indexOfTopLevelItem(AItem);
+    TSKWProfile* profile = FEngine.Profiles().Current();
+    if (profile == nullptr || row < 0) return;
+    if (profile->Macros.List[row].Enabled != (AItem->checkState(0) == Qt::Checked)) FScripts->ToggleMacro(row);
+  });
+  connect(lvMacros, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (Action(QStringLiteral("actMacroRename"))->isEnabled()) Action(QStringLiteral("actMacroRename"))->trigger();
+  });
+
+  // Script lines.
+  on("actScriptUp", [this] {
+    if (SelectedMacro() < 0 || SelectedScriptLine() <= 0) return;
+    RefreshScriptList(FScripts->MoveScriptLine(SelectedMacro(), SelectedScriptLine(), -1));
+  });
+  on("actScriptDown", [this] {
+    if (SelectedMacro() < 0 || SelectedScriptLine() < 0) return;
+    RefreshScriptList(FScripts->MoveScriptLine(SelectedMacro(), SelectedScriptLine(), +1));
+  });
+  on("actScriptDelete", [this] {
+    const int macro = SelectedMacro();
+    const int line = SelectedScriptLine();
+    if (macro < 0 || line < 0) return;
+    if (!bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete script item"),
+                                      QStringLiteral("Are you sure you want to delete this script item?"),
+                                      lvScript->currentItem()->text(0)))
+      return;
+    FScripts->DeleteScriptLine(macro, line);
+    RefreshScriptList(qMax(0, line - 1));
+    FEngine.Observers().ApplyOutputAxisGroup();
+    lvScript->setFocus();
+  });
+  on("actScriptToggleEnabledDisabled", [this] {
+    const int macro = SelectedMacro();
+    const int line = SelectedScriptLine();
+    if (macro < 0 || line < 0) return;
+    FScripts->ToggleScriptLine(macro, line);
+    RefreshScriptList(line);
+  });
+  on("actScriptEdit", [this] { EditSelectedLine(); });
+  connect(lvScript, &QTreeWidget::currentItemChanged, this, [this] { UpdateActionStates(); });
+  connect(lvScript, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* AItem) {
+    const int row = lvScript->indexOfTopLevelItem(AItem);
+    const int macro = SelectedMacro();
+    TSKWProfile* profile = FEngine.Profiles().Current();
+    if (profile == nullptr || macro < 0 || row < 0) return;
+    if (profile->Macros.List[macro].Script.List[row].Enabled != (AItem->checkState(0) == Qt::Checked))
+      FScripts->ToggleScriptLine(macro, row);
+  });
+  connect(lvScript, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (Action(QStringLiteral("actScriptEdit"))->isEnabled()) EditSelectedLine();
+  });
+
+  using enum TcmtCommandType;
+  on("actScriptAddPause", [this] { AddWithEditor(cmtPause, "**Unable to add/edit pause to script: "); });
+  on("actScriptAddComment", [this] { AddWithEditor(cmtComment, "**Unable to add comment to script: "); });
+  on("actScriptAddRepeatStart", [this] { AddWithEditor(cmtRepeatStart, "**Unable to add repeat start to script: "); });
+  on("actScriptAddRunFile", [this] { AddWithEditor(cmtRunFile, "**Unable to add run file to script: "); });
+  on("actScriptAddPlaySound", [this] { AddWithEditor(cmtPlaySound, "**Unable to add/edit play sound to script: "); });
+  on("actScriptAddProfile", [this] { AddWithEditor(cmtProfile, "**Unable to add change profile to script: "); });
+  on("actScriptAddButtonDownUp", [this] {
+    AddWithEditor(cmtJoyButtonDown, "**Unable to add output joystick button down/up to script: ", true);
+  });
+  on("actScriptAddButtonDown",
+     [this] { AddWithEditor(cmtJoyButtonDown, "**Unable to add output joystick button down to script: "); });
+  on("actScriptAddButtonUp", [this] { AddWithEditor(cmtJoyButtonUp, "**Unable to add output joystick button up to script: "); });
+  on("actScriptAddHatDownUp",
+     [this] { AddWithEditor(cmtJoyHatDown, "**Unable to add output joystick hat down/up to script: ", true); });
+  on("actScriptAddHatDown", [this] { AddWithEditor(cmtJoyHatDown, "**Unable to add output joystick hat down to script: "); });
+  on("actScriptAddHatUp", [this] { AddWithEditor(cmtJoyHatUp, "**Unable to add output joystick hat up to script: "); });
+  on("actScriptAddKeyboardDrvText",
+     [this] { AddWithEditor(cmtKeyboardDrvText, "**Unable to add/edit keyboard driver text to script: "); });
+  on("actScriptAddMouseMoveAbs", [this] { AddWithEditor(cmtMouseMoveAbs, "**Unable to add/edit mouse abs move to script: "); });
+  on("actScriptAddMouseMoveRel", [this] { AddWithEditor(cmtMouseMoveRel, "**Unable to add/edit mouse rel move to script: "); });
+  on("actScriptAddSendUDP", [this] { AddWithEditor(cmtSendUDP, "**Unable to add/edit send UDP to script: "); });
+  on("actScriptAddText", [this] { AddWithEditor(cmtKeyboardText, "**Unable to add/edit keyboard text to script: "); });
+  on("actScriptAddKeyDown", [this] { AddWithEditor(cmtKeyboardDown, "**Unable to add/edit keyboard key down to script: "); });
+  on("actScriptAddKeyUp", [this] { AddWithEditor(cmtKeyboardUp, "**Unable to add keyboard key up to script: "); });
+  on("actScriptAddCurveGroup", [this] { AddWithEditor(cmtAxisCurveGroup, "**Unable to add curve group to script: "); });
+  on("actScriptAddMacroSync", [this] { AddWithEditor(cmtMacroSync, "**Unable to add macro sync to script: "); });
+  on("actScriptAddMacroAsync", [this] { AddWithEditor(cmtMacroAsync, "**Unable to add macro async to script: "); });
+  on("actScriptAddRepeatEnd", [this] { AddScriptLines({QStringLiteral("REPEAT_END")}, "**Unable to add repeat end to script: "); });
+  on("actScriptAddResetDrivers",
+     [this] { AddScriptLines({QStringLiteral("RESET_DRIVERS")}, "**Unable to add reset drivers to script: "); });
+  on("actScrptAddStopAllMacros",
+     [this] { AddScriptLines({QStringLiteral("STOP_ALL_MACROS")}, "**Unable to add stop all macros to script: "); });
+
+  // The page condition of the rules is looked at again 50 ms after a page change.
+  tmrMacroTabs = new QTimer(this);
+  tmrMacroTabs->setObjectName(QStringLiteral("tmrMacroTabs"));
+  tmrMacroTabs->setSingleShot(true);
+  tmrMacroTabs->setInterval(50);
+  connect(tmrMacroTabs, &QTimer::timeout, this, [this] { UpdateActionStates(); });
+  connect(pcMacros, &QTabWidget::currentChanged, this, [this] { tmrMacroTabs->start(); });
+}
