@@ -14,9 +14,9 @@ QHash<QString, bool> EvaluateActionRules(const TActionInputs& A) {
   set({"actProfileRename", "actProfileDuplicate", "actProfileDelete", "actProfileBackup", "actProfileExplore",
        "actProfileEditTarget", "actCurveGroupNew", "actMacroNew"},
       hasProfile);
-  set({"actCurveGroupDuplicate", "actCurveGroupRename", "actCurveGroupDelete", "actCurveEdit"}, A.DxCurveGroupCount > 0);
+  set({"actCurveGroupDuplicate", "actCurveGroupRename", "actCurveGroupDelete", "actCurvesEdit"}, A.DxCurveGroupCount > 0);
   set({"actDeviceDelete", "actDeviceCurveGroupNew", "actDeviceEdit", "actDeviceReconnectAll"}, A.DeviceCount > 0);
-  set({"actDeviceCurveGroupDuplicate", "actDeviceCurveGroupRename", "actDeviceCurveGroupDelete", "actDeviceCurveEdit"},
+  set({"actDeviceCurveGroupDuplicate", "actDeviceCurveGroupRename", "actDeviceCurveGroupDelete", "actInputCurvesEdit"},
       A.DeviceCurveGroupCount > 0);
   set({"actOutputEditSource"}, A.OutputSelection != TAxisID::aidNone && !A.OutputTitle.contains(QStringLiteral("Macros:")));
   set({"actOutputBindButtonOrHat"}, isButtonOrHat);
@@ -24,7 +24,7 @@ QHash<QString, bool> EvaluateActionRules(const TActionInputs& A) {
   set({"actMacroRename", "actMacroDelete", "actMacroRun", "actMacroDuplicate", "actMacrosToggleEnableDisable"}, hasMacro);
 
   const bool triggers = hasMacro && A.TriggersPageActive;
-  set({"lvTriggers", "btnTriggerAdd", "actTriggerAddVoice", "actTriggerAddButton", "actTriggerAddCombo",
+  set({"lvTriggers", "btnTriggerAdd", "actTriggerAddVoice", "actTriggerAddCombo",
        "actTriggerAddButtonDown", "actTriggerAddButtonUp", "actTriggerAddTap1", "actTriggerAddTap2", "actTriggerAddTap3",
        "actTriggerAddTap4", "actTriggerAddUDP", "actTriggerAddTCPIP", "mnuTrigger3DxWareTaps", "actTriggerSummaryExport"},
       triggers);

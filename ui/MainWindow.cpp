@@ -184,6 +184,12 @@ void TfrmMain::BuildMenus() {
   AddAction(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
   AddAction(nullptr, QStringLiteral("actDeviceEdit"), QStringLiteral("Edit..."));
   AddAction(nullptr, QStringLiteral("actDeviceReconnectAll"), QStringLiteral("Reconnect All"));
+  // The curve lists' and the device curve groups' entries, filled in with the curve editor and the device pages.
+  AddAction(nullptr, QStringLiteral("actCurvesEdit"), QStringLiteral("Edit..."));
+  AddAction(nullptr, QStringLiteral("actInputCurvesEdit"), QStringLiteral("Edit..."));
+  for (const auto& [name, caption] : {std::pair{"actDeviceCurveGroupNew", "New..."}, {"actDeviceCurveGroupRename", "Rename..."},
+                                      {"actDeviceCurveGroupDuplicate", "Duplicate..."}, {"actDeviceCurveGroupDelete", "Delete..."}})
+    AddAction(nullptr, QLatin1String(name), QLatin1String(caption));
 
   QMenu* profile = menu(nullptr, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
   for (const auto& [name, caption] : {std::pair{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},

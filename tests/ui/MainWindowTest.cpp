@@ -1,3 +1,4 @@
+#include "app/ActionRules.h"
 #include "app/Engine.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/MainWindow.h"
@@ -171,3 +172,21 @@ TEST_F(MainWindowTest, ViewOptionsAndWindowSize) {
 }
 
 }  // namespace
+
+// The enabling rules name actions, menus and widgets by their object names: a
+// typo there would leave a control that never follows its rule.
+TEST_F(MainWindowTest, EveryRuleNamesAnObjectOfTheWindow) {
+  TfrmMain window(Engine);
+  TActionInputs inputs;
+  inputs.MacroSelected = true;
+  inputs.TriggersPageActive = true;
+  inputs.ScriptIndex = 0;
+  inputs.ScriptCount = 1;
+  const QHash<QString, bool> rules = EvaluateActionRules(inputs);
+  ASSERT_FALSE(rules.isEmpty());
+  QStringList missing;
+  for (auto rule = rules.cbegin(); rule != rules.cend(); ++rule)
+    if (window.findChild<QObject*>(rule.key()) == nullptr) missing << rule.key();
+  missing.sort();
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+}
