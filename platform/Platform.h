@@ -8,6 +8,7 @@
 #include "platform/MacroServices.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "platform/Timers.h"
 
 #include <memory>
 
@@ -20,6 +21,7 @@ struct TPlatform {
   std::unique_ptr<IKeyboardState> Keyboard;
   std::unique_ptr<IFileSystem> Files;
   std::unique_ptr<IClock> Clock;
+  std::unique_ptr<ITimerFactory> Timers;
   std::unique_ptr<IDesktop> Desktop;
   std::shared_ptr<TMacroServices> Macros;
 };

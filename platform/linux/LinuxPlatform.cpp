@@ -34,6 +34,7 @@ TPlatform CreateLinuxPlatform() {
   platform.Keyboard = std::make_unique<TX11KeyboardState>();
   platform.Files = std::make_unique<TRealFileSystem>();
   platform.Clock = std::make_unique<TSystemClock>();
+  platform.Timers = std::make_unique<TQtTimerFactory>();
   platform.Desktop = std::make_unique<TX11Desktop>();
   platform.Macros = std::make_shared<TMacroServices>();
   platform.Macros->Keystrokes = std::make_shared<TX11Keystrokes>();

@@ -126,6 +126,8 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Keyboard = keyboard.get();
   Files = files.get();
   Clock = clock.get();
+  auto timers = std::make_unique<TSimTimers>(*clock);
+  Timers = timers.get();
   Desktop = desktop.get();
   Platform.Settings = std::move(settings);
   Platform.Folders = std::move(folders);
@@ -133,6 +135,7 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Platform.Keyboard = std::move(keyboard);
   Platform.Files = std::move(files);
   Platform.Clock = std::move(clock);
+  Platform.Timers = std::move(timers);
   Platform.Desktop = std::move(desktop);
   MacroSim = std::make_shared<TSimMacroServices>();
   Platform.Macros = std::make_shared<TMacroServices>();

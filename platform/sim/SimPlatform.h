@@ -3,6 +3,7 @@
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimMacroServices.h"
+#include "platform/sim/SimTimers.h"
 
 #include <QMap>
 #include <QVariant>
@@ -78,13 +79,6 @@ public:
   QStringList* Journal = nullptr;  // "files: write <name>" per written file
 };
 
-class TSimClock final : public IClock {
-public:
-  QDateTime NowLocal() const override { return Now; }
-  std::chrono::steady_clock::time_point Steady() const override { return std::chrono::steady_clock::now(); }
-  QDateTime Now = QDateTime(QDate(2026, 12, 12), QTime(14, 30, 55));
-};
-
 // A desktop with windows a test names; shown files are recorded.
 class TSimDesktop final : public IDesktop {
 public:
@@ -110,6 +104,7 @@ struct TSimPlatform {
   TSimKeyboardState* Keyboard;
   TSimFileSystem* Files;
   TSimClock* Clock;
+  TSimTimers* Timers;
   TSimDesktop* Desktop;
   // The macro tasks' services; Platform.Macros shares them.
   std::shared_ptr<TSimMacroServices> MacroSim;
