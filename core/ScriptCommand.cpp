@@ -239,3 +239,55 @@ bool TcmtCommandParser::ParseCommandToRec(const QString& ACommand, TCommandRecor
   }
   return true;
 }
+
+QString ComposeCommandLine(const TCommandRecord& ARecord) {
+  using enum TcmtCommandType;
+  const QString word = CommandWord(ARecord.Typex);
+  if (word.isEmpty()) return QString();
+  const auto n = [](std::int32_t AValue) { return QString::number(AValue); };
+  QStringList fields{word};
+  switch (ARecord.Typex) {
+    case cmtProfile: fields << ARecord.Profile; break;
+    case cmtComment: fields << ARecord.Comment; break;
+    case cmtPause: fields << n(ARecord.PauseMS); break;
+    case cmtJoyButtonDown:
+    case cmtJoyButtonUp: fields << QString::asprintf("B%.3d", ARecord.ButtonNum); break;
+    case cmtJoyHatDown:
+    case cmtJoyHatUp: fields << n(ARecord.HatNum); break;
+    case cmtAxisCurveGroup: fields << ARecord.CurveGroupName; break;
+    case cmtPlaySound:
+    case cmtRunFile: fields << ARecord.FileName; break;
+    case cmtKeyboardDrvText:
+    case cmtKeyboardText: fields << ARecord.KeyStr << n(ARecord.KeyDownDelay) << n(ARecord.InterkeyDelay); break;
+    case cmtKeyboardDown:
+    case cmtKeyboardUp: fields << ARecord.KeyStr; break;
+    case cmtMouseMoveAbs:
+    case cmtMouseMoveRel:
+      fields << n(ARecord.X) << n(ARecord.Y) << n(ARecord.MouseAction2) << n(ARecord.MousePressDuration)
+             << n(ARecord.MouseAction1);
+      break;
+    case cmtRepeatStart: fields << n(ARecord.Repeats); break;
+    case cmtMacroSync: fields << ARecord.SyncMacroName << n(ARecord.SyncMacroID); break;
+    case cmtMacroEnd: fields << ARecord.SyncMacroName; break;
+    case cmtMacroAsync: fields << ARecord.ASyncMacroName << n(ARecord.ASyncMacroID); break;
+    case cmtSendUDP:
+      fields << ARecord.SendUDPDestAddress << n(ARecord.SendUDPDestPort) << QString::fromLatin1(ARecord.SendUDPData);
+      break;
+    case cmtAxisAll: {
+      const TData& v = ARecord.AxisValues;
+      for (const std::uint16_t word : {v.X, v.Y, v.Z, v.rX, v.rY, v.rZ, v.slider, v.dial, v.wheel}) fields << n(word);
+      break;
+    }
+    case AxisRx:
+    case AxisRy:
+    case AxisRz:
+    case AxisTx:
+    case AxisTy:
+    case AxisTz:
+    case AxisSlider:
+    case AxisDial:
+    case AxisWheel: fields << n(ARecord.AxisValue); break;
+    default: break;  // LOCK, UNLOCK, RESET_DRIVERS, REPEAT_END, STOP_ALL_MACROS: the word alone
+  }
+  return fields.join(CommandFieldSeparator);
+}

@@ -159,6 +159,12 @@ std::int32_t ParseButtonNumber(QStringView AField);
 // field when shorter); -1 when that is no number.
 std::int32_t ParseHatNumber(QStringView AField);
 
+// The command line of ARecord: its kind's word and the fields the parser reads
+// for that word, in the form the script editors write them (buttons "B%.3d",
+// numbers in decimal, MOUSE_MOVE_* with all five fields). The inverse of the
+// parser on every line so written. Empty for the kinds no word produces.
+QString ComposeCommandLine(const TCommandRecord& ARecord);
+
 // The parser of command lines. Stateless; callable from any thread.
 class TcmtCommandParser {
 public:

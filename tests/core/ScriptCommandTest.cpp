@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <functional>
 #include <initializer_list>
@@ -417,3 +418,65 @@ TEST(ScriptTables, TextsOutsideTheirRangesAreEmpty) {
 }
 
 }  // namespace
+
+// Every word in the form the editors write it: the composer is the parser's
+// inverse on each, both ways, and no word is left out.
+TEST(ComposeCommandLine, RoundTripsEveryWord) {
+  const auto line = [](std::initializer_list<const char*> AFields) {
+    QStringList fields;
+    for (const char* field : AFields) fields << QString::fromUtf8(field);
+    return fields.join(CommandFieldSeparator);
+  };
+  const QString lines[] = {
+      line({"PROFILE", "Flight [2]"}), line({"COMMENT", "gear down, flaps 20"}), line({"LOCK"}), line({"UNLOCK"}),
+      line({"RESET_DRIVERS"}), line({"PAUSE", "0"}), line({"PAUSE", "-1"}), line({"OUTPUT_JOY_BUTTON_DOWN", "B001"}),
+      line({"OUTPUT_JOY_BUTTON_UP", "B128"}), line({"OUTPUT_JOY_HAT_DOWN", "7"}), line({"OUTPUT_JOY_HAT_UP", "0"}),
+      line({"AXIS_CURVE_GROUP", "[DxWare].Landing"}), line({"PLAY_SOUND", "/home/pilot/Sound/beep.wav"}),
+      line({"KEYBOARDDRV_TEXT", "[LSHIFT_DN]a[LSHIFT_UP]", "100", "35"}),
+      line({"KEYBOARD_TEXT", "Hello {ENTER}", "0", "250"}), line({"KEYBOARD_DOWN", "LSHIFT"}),
+      line({"KEYBOARD_UP", "F12"}), line({"RUN_FILE", "/usr/bin/true"}),
+      line({"MOUSE_MOVE_ABS", "16384", "16384", "2", "50", "0"}), line({"MOUSE_MOVE_REL", "-5", "10", "6", "0", "1"}),
+      line({"REPEAT_START", "3"}), line({"REPEAT_END"}), line({"MACRO_SYNC", "Gear", "4"}),
+      line({"MACRO_END", "Gear"}), line({"MACRO_ASYNC", "Lights", "-1"}), line({"STOP_ALL_MACROS"}),
+      line({"SEND_UDP", "127.0.0.1", "50000", "01FF7E"}), line({"SEND_UDP", "::1", "-1", ""}),
+      line({"AXIS_ALL", "0", "16383", "32767", "1", "2", "3", "4", "5", "65535"}), line({"AXIS_RX", "-16384"}),
+      line({"AXIS_RY", "1"}), line({"AXIS_RZ", "2"}), line({"AXIS_TX", "16384"}), line({"AXIS_TY", "4"}),
+      line({"AXIS_TZ", "5"}), line({"AXIS_SLIDER", "6"}), line({"AXIS_DIAL", "7"}), line({"AXIS_WHEEL", "32767"}),
+  };
+  QSet<int> covered;
+  for (const QString& text : lines) {
+    SCOPED_TRACE(text.toStdString());
+    TCommandRecord parsed;
+    ASSERT_TRUE(TcmtCommandParser::ParseCommandToRec(text, parsed));
+    covered.insert(static_cast<int>(parsed.Typex));
+    EXPECT_EQ(ComposeCommandLine(parsed), text);
+    TCommandRecord again;
+    TcmtCommandParser::ParseCommandToRec(ComposeCommandLine(parsed), again);
+    EXPECT_EQ(again, parsed);
+  }
+  for (int ordinal = 0; ordinal <= static_cast<int>(cmtResetDrivers); ++ordinal) {
+    const auto type = static_cast<TcmtCommandType>(ordinal);
+    TCommandRecord record;
+    record.Typex = type;
+    if (CommandWord(type).isEmpty())
+      EXPECT_EQ(ComposeCommandLine(record), QString()) << ordinal;
+    else
+      EXPECT_TRUE(covered.contains(ordinal)) << "no round trip for " << CommandWord(type).toStdString();
+  }
+}
+
+// Records an editor fills from scratch get the written forms.
+TEST(ComposeCommandLine, WritesButtonsWithThreeDigitsAndEveryMouseField) {
+  TCommandRecord button;
+  button.Typex = cmtJoyButtonUp;
+  button.ButtonNum = 5;
+  button.ButtonStr = QStringLiteral("stale");  // the number decides, not an earlier text
+  EXPECT_EQ(ComposeCommandLine(button), QStringLiteral("OUTPUT_JOY_BUTTON_UP") + CommandFieldSeparator + "B005");
+  TCommandRecord mouse;
+  mouse.Typex = cmtMouseMoveAbs;
+  mouse.X = 100;
+  mouse.Y = 200;
+  mouse.MouseAction2 = 2;
+  mouse.MousePressDuration = 50;
+  EXPECT_EQ(ComposeCommandLine(mouse), QStringList({"MOUSE_MOVE_ABS", "100", "200", "2", "50", "0"}).join(CommandFieldSeparator));
+}
