@@ -77,6 +77,10 @@ QStringView LastThree(QStringView AField) { return AField.size() > 3 ? AField.ri
 
 }  // namespace
 
+// The axis words of AXIS_ALL, in field order.
+constexpr std::uint16_t TData::*AxisAllWords[] = {&TData::X,  &TData::Y,      &TData::Z,    &TData::rX,   &TData::rY,
+                                                  &TData::rZ, &TData::slider, &TData::dial, &TData::wheel};
+
 QString CommandWord(TcmtCommandType AType) {
   for (const auto& w : CommandWords)
     if (w.Type == AType) return QLatin1String(w.Word);
@@ -207,10 +211,8 @@ bool TcmtCommandParser::ParseCommandToRec(const QString& ACommand, TCommandRecor
       r.SendUDPData = Field(f, 3).toLatin1();
       break;
     case cmtAxisAll: {
-      std::uint16_t TData::*const words[] = {&TData::X,  &TData::Y,      &TData::Z,    &TData::rX,   &TData::rY,
-                                             &TData::rZ, &TData::slider, &TData::dial, &TData::wheel};
       for (int i = 0; i < 9; ++i)  // each kept to its low 16 bits
-        r.AxisValues.*words[i] = static_cast<std::uint16_t>(Number(f, i + 1, 0));
+        r.AxisValues.*AxisAllWords[i] = static_cast<std::uint16_t>(Number(f, i + 1, 0));
       break;
     }
     case AxisRx:
@@ -274,8 +276,7 @@ QString ComposeCommandLine(const TCommandRecord& ARecord) {
       fields << ARecord.SendUDPDestAddress << n(ARecord.SendUDPDestPort) << QString::fromLatin1(ARecord.SendUDPData);
       break;
     case cmtAxisAll: {
-      const TData& v = ARecord.AxisValues;
-      for (const std::uint16_t word : {v.X, v.Y, v.Z, v.rX, v.rY, v.rZ, v.slider, v.dial, v.wheel}) fields << n(word);
+      for (std::uint16_t TData::*const word : AxisAllWords) fields << n(ARecord.AxisValues.*word);
       break;
     }
     case AxisRx:
