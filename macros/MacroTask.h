@@ -2,6 +2,7 @@
 
 #include "core/ScriptCommand.h"
 #include "platform/MacroServices.h"
+#include "platform/StopWait.h"
 
 #include <QString>
 
@@ -36,21 +37,6 @@ struct TMacroMessage {
 // The kinds that act on outputs: they run only while targeting is on and the
 // target window could be brought to the front.
 bool IsTargetedCommand(TcmtCommandType AType);
-
-// Waits that end at once when a stop is requested.
-class TStopWaiter {
-public:
-  explicit TStopWaiter(std::stop_token AStop) : FStop(std::move(AStop)) {}
-  // Waits AMilliseconds (a negative length waits one 10 ms step); false when a
-  // stop request ended the wait (or had been made before).
-  bool Wait(int AMilliseconds);
-  bool StopRequested() const { return FStop.stop_requested(); }
-
-private:
-  std::stop_token FStop;
-  std::mutex FLock;
-  std::condition_variable_any FWake;
-};
 
 // The body of a run ("RunMacroTask"): runs the lines on the calling thread and
 // posts each executed command through APost, then MacroMsgFinished. A failed
