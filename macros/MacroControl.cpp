@@ -5,7 +5,6 @@
 #include "platform/MainThread.h"
 
 #include <algorithm>
-#include <thread>
 
 // Carries a task's messages to the main thread until the task is abandoned;
 // after that they are dropped without touching anything.
@@ -187,11 +186,6 @@ void TMacroControl::TerminateAllTasks() {
   std::vector<std::uint64_t> ids;
   for (const TTaskRow& row : RunningTasks()) ids.push_back(row.Id);
   StopAndWait(ids);
-  // A finished task's end may still be on its way; it comes within moments.
-  for (int round = 0; round < 100 && !RunningTasks().isEmpty(); ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    FMainThread.DeliverPending();
-  }
   --FTerminating;
 }
 

@@ -136,19 +136,22 @@ TMacroTask::TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_
                           ended = std::move(AEnded), state = FState](std::stop_token AStop) {
     TStopWaiter waiter(std::move(AStop));
     RunMacroTask(params, *services, waiter, post);
+    // The end is posted before the run counts as finished: whoever waited
+    // for the finish then finds the end already queued for delivery.
+    state->EndPosted = true;
+    ended();
     {
       const std::lock_guard lock(state->Lock);
       state->Finished = true;
     }
     state->Done.notify_all();
-    ended();
   });
 }
 
 TMacroTask::~TMacroTask() {
   if (!FThread.joinable()) return;
-  if (FState->Finished) {
-    FThread.join();
+  if (FState->EndPosted) {
+    FThread.join();  // it is past its last wait: gone within moments
   } else {
     FThread.request_stop();
     FThread.detach();  // abandoned: it holds only its own copies

@@ -52,13 +52,14 @@ public:
 
   TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_ptr<TMacroServices> AServices, TPost APost,
              TEnded AEnded);
-  // Joins a finished thread; an unfinished one is left to end on its own.
+  // Joins a thread that has posted its end; any other is left to end on its own.
   ~TMacroTask();
 
   std::uint64_t Id() const { return FId; }
   const QString& Desc() const { return FDesc; }
   void RequestStop() { FThread.request_stop(); }
-  // Waits up to AMilliseconds for the run to end; true when it has.
+  // Waits up to AMilliseconds for the run to end; true when it has, and then
+  // its end (TEnded) has been called.
   bool WaitFinished(int AMilliseconds);
   bool Finished() const { return FState->Finished.load(); }
 
@@ -66,7 +67,8 @@ private:
   struct TState {
     std::mutex Lock;
     std::condition_variable Done;
-    std::atomic<bool> Finished{false};
+    std::atomic<bool> EndPosted{false};  // the end is on its way to the owner
+    std::atomic<bool> Finished{false};   // set after the end was posted
   };
   std::uint64_t FId;
   QString FDesc;

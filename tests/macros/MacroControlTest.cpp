@@ -93,6 +93,23 @@ TEST_F(MacroControlTest, SingleInstanceMacrosRunOnceAtATime) {
   EXPECT_EQ(Host.Logged.last(), QStringLiteral("End")) << "a stopped run still ends normally";
 }
 
+// A task posts its end before it counts as finished, so a stop that has
+// waited for it always finds the end to deliver.
+TEST_F(MacroControlTest, TerminateReturnsWithTheTaskGone) {
+  AddMacro(QStringLiteral("Hold"), {Line({"PAUSE", "60000"})});
+  for (int run = 0; run < 30; ++run) {
+    Start(QStringLiteral("Hold"));
+    Start(QStringLiteral("Hold"));
+    const auto rows = Control.RunningTasks();
+    ASSERT_EQ(rows.size(), 2);
+    Control.TerminateTask(rows[0].Id);
+    ASSERT_EQ(Control.RunningTasks().size(), 1) << "run " << run;
+    Start(QStringLiteral("Hold"));
+    Control.TerminateAllTasks();
+    ASSERT_TRUE(Control.RunningTasks().isEmpty()) << "run " << run;
+  }
+}
+
 TEST_F(MacroControlTest, ScriptLimitsAndInlineExpansion) {
   QStringList thousand;
   for (int i = 0; i < 1000; ++i) thousand << Line({"COMMENT", QString::number(i)});
