@@ -78,6 +78,9 @@ std::optional<QStringList> TMacroControl::ExpandScript(const TSKWProfile& AProfi
 void TMacroControl::StartMacro(int AMacroIndex, const QString& AMacroName) {
   TSKWProfile* profile = FHost.CurrentProfile();
   if (profile == nullptr || AMacroIndex < 0 || AMacroIndex >= profile->Macros.List.Count()) return;
+  // While everything is being stopped nothing new starts, and a refused start
+  // leaves no trace in the log (a stopped task's last MACRO_ASYNC arrives then).
+  if (FTerminating > 0) return;
   if (AMacroName.endsWith(QStringLiteral("[!]")) && IsMacroRunning(AMacroName)) {
     FHost.Log(TLogType::ltScript, QStringLiteral("Macro [") + AMacroName + QStringLiteral("] is already running."));
     return;
@@ -99,9 +102,7 @@ void TMacroControl::StartMacro(int AMacroIndex, const QString& AMacroName) {
 }
 
 void TMacroControl::StartMacroTask(const QString& ACommands, const QString& ADesc) {
-  // While everything is being stopped, nothing new starts (a stopped task's
-  // last messages could otherwise keep starting macros).
-  if (FTerminating > 0) return;
+  if (FTerminating > 0) return;  // as in StartMacro
   const TSKWProfile* profile = FHost.CurrentProfile();
   TMacroTaskParams params;
   params.AppActivatePause = profile != nullptr ? profile->TargetDelay : 0;

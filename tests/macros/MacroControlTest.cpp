@@ -3,6 +3,7 @@
 #include "macros/SimDriverLinks.h"
 #include "platform/sim/SimMacroServices.h"
 #include "platform/sim/SimPlatform.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,22 @@ TEST_F(MacroControlTest, MouseMessagesAndAsyncAndStopAllFromInside) {
   ASSERT_TRUE(RunUntilIdle()) << "STOP_ALL_MACROS stops the long pause and its own run";
   EXPECT_TRUE(Host.Logged.contains(QStringLiteral("Macro [long[!]] is already running.")));
   EXPECT_EQ(Host.Logged.count(QStringLiteral("Running Macro: long[!]")), 1);
+}
+
+TEST_F(MacroControlTest, StopAllRefusesTheStartsItDeliversWithoutALogLine) {
+  AddMacro(QStringLiteral("B"), {Line({"PAUSE", "60000"})});
+  AddMacro(QStringLiteral("A"), {Line({"MACRO_ASYNC", "B", "0"}), Line({"RUN_FILE", "after"}), Line({"PAUSE", "60000"})});
+  Start(QStringLiteral("A"));
+  // Once A has opened its file, its MACRO_ASYNC waits undelivered in the queue.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Sim->Files.Opened().isEmpty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(Sim->Files.Opened(), QStringList{QStringLiteral("after")});
+  Host.Logged.clear();
+  Control.TerminateAllTasks();
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+  EXPECT_EQ(Host.Logged.filter(QStringLiteral("Running Macro")), QStringList());
+  EXPECT_EQ(Host.Logged.count(QStringLiteral("Begin")), 0);
 }
 
 TEST_F(MacroControlTest, ATaskThatDoesNotStopInTimeIsAbandonedSafely) {
