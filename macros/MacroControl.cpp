@@ -5,6 +5,8 @@
 #include "platform/MainThread.h"
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 
 // Carries a task's messages to the main thread until the task is abandoned;
 // after that they are dropped without touching anything.
@@ -78,9 +80,7 @@ std::optional<QStringList> TMacroControl::ExpandScript(const TSKWProfile& AProfi
 void TMacroControl::StartMacro(int AMacroIndex, const QString& AMacroName) {
   TSKWProfile* profile = FHost.CurrentProfile();
   if (profile == nullptr || AMacroIndex < 0 || AMacroIndex >= profile->Macros.List.Count()) return;
-  // While everything is being stopped nothing new starts, and a refused start
-  // leaves no trace in the log (a stopped task's last MACRO_ASYNC arrives then).
-  if (FTerminating > 0) return;
+  if (StartRefused()) return;
   if (AMacroName.endsWith(QStringLiteral("[!]")) && IsMacroRunning(AMacroName)) {
     FHost.Log(TLogType::ltScript, QStringLiteral("Macro [") + AMacroName + QStringLiteral("] is already running."));
     return;
@@ -102,7 +102,7 @@ void TMacroControl::StartMacro(int AMacroIndex, const QString& AMacroName) {
 }
 
 void TMacroControl::StartMacroTask(const QString& ACommands, const QString& ADesc) {
-  if (FTerminating > 0) return;  // as in StartMacro
+  if (StartRefused()) return;
   const TSKWProfile* profile = FHost.CurrentProfile();
   TMacroTaskParams params;
   params.AppActivatePause = profile != nullptr ? profile->TargetDelay : 0;
@@ -119,15 +119,40 @@ void TMacroControl::StartMacroTask(const QString& ACommands, const QString& ADes
     channel->Post([id, message = std::move(AMessage)](TMacroControl& AControl) { AControl.MacroTaskMessage(id, message); },
                   channel);
   };
-  auto ended = [channel, id] {
+  auto ended = [channel, id, live = FLiveTasks] {
     channel->Post([id](TMacroControl& AControl) { AControl.MacroTaskTerminated(id); }, channel);
+    --*live;
   };
-  auto task = std::make_unique<TMacroTask>(id, std::move(params), FServices, std::move(post), std::move(ended));
+  std::unique_ptr<TMacroTask> task;
+  ++*FLiveTasks;
+  try {
+    task = std::make_unique<TMacroTask>(id, std::move(params), FServices, std::move(post), std::move(ended));
+  } catch (const std::system_error& AError) {  // the system has no thread left to give
+    --*FLiveTasks;
+    FHost.Log(TLogType::ltScript, QStringLiteral("** Cannot start the macro task: ") + QString::fromLocal8Bit(AError.what()));
+    return;
+  }
   {
     const std::lock_guard lock(FTaskListCS);
     FTaskList.push_back({std::move(task), std::move(channel)});
   }
   Changed();
+}
+
+// While everything is being stopped nothing new starts, and such a refused
+// start leaves no trace in the log (a stopped task's last MACRO_ASYNC arrives
+// then). Beyond MaxRunningTasks starts are refused with one line per burst; a
+// burst ends when half the tasks have ended.
+bool TMacroControl::StartRefused() {
+  if (FTerminating > 0) return true;
+  const int live = *FLiveTasks;
+  if (live <= MaxRunningTasks / 2) FLimitLogged = false;
+  if (live < MaxRunningTasks) return false;
+  if (!FLimitLogged)
+    FHost.Log(TLogType::ltScript, QStringLiteral("** %1 macros are running: no further macro starts until some have ended.")
+                                      .arg(MaxRunningTasks));
+  FLimitLogged = true;
+  return true;
 }
 
 bool TMacroControl::IsMacroRunning(const QString& AName) const {
@@ -166,8 +191,11 @@ void TMacroControl::StopAndWait(const std::vector<std::uint64_t>& AIds) {
   }
   for (TMacroTask* task : tasks) task->RequestStop();
   std::vector<std::uint64_t> abandoned;
-  for (TMacroTask* task : tasks)
-    if (!task->WaitFinished(StopWaitMs)) abandoned.push_back(task->Id());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StopWaitMs);
+  for (TMacroTask* task : tasks) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!task->WaitFinished(static_cast<int>(std::max<std::int64_t>(0, left.count())))) abandoned.push_back(task->Id());
+  }
   // What the stopped tasks posted (their last commands and their ends) now.
   FMainThread.DeliverPending();
   for (const std::uint64_t id : abandoned) {

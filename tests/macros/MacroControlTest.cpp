@@ -206,6 +206,42 @@ TEST_F(MacroControlTest, StopAllRefusesTheStartsItDeliversWithoutALogLine) {
   EXPECT_EQ(Host.Logged.count(QStringLiteral("Begin")), 0);
 }
 
+TEST_F(MacroControlTest, AMacroThatStartsItselfTwiceIsBoundedAndLoggedOnce) {
+  AddMacro(QStringLiteral("Twice"),
+           {Line({"MACRO_ASYNC", "Twice", "0"}), Line({"MACRO_ASYNC", "Twice", "0"}), Line({"PAUSE", "1000"})});
+  Start(QStringLiteral("Twice"));
+  qsizetype most = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  while (std::chrono::steady_clock::now() < until && most <= TMacroControl::MaxRunningTasks) {
+    MainThread.RunPending();
+    most = std::max(most, Control.RunningTasks().size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(most, TMacroControl::MaxRunningTasks) << "the runaway reaches the limit and stays within it";
+  const QStringList refused = Host.Logged.filter(QStringLiteral("**"));
+  ASSERT_EQ(refused.size(), 1) << "one line for the whole burst";
+  EXPECT_TRUE(refused[0].startsWith(QStringLiteral("** 256 macros are running"))) << refused[0].toStdString();
+  Control.TerminateAllTasks();
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+}
+
+// Stops are requested all at once and waited for together: tasks stuck in a
+// service that ignores the stop cost one stop wait, not one each.
+TEST_F(MacroControlTest, StuckTasksAreWaitedForTogether) {
+  std::atomic<bool> release{false};
+  Sim->Sound.SetOnPlay([&](const QString&) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  AddMacro(QStringLiteral("Stuck"), {Line({"PLAY_SOUND", QStringLiteral(STICKWEAVE_TEST_WAV)})});
+  for (int i = 0; i < 5; ++i) Start(QStringLiteral("Stuck"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  Control.TerminateAllTasks();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * TMacroControl::StopWaitMs));
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+  release = true;
+}
+
 TEST_F(MacroControlTest, ATaskThatDoesNotStopInTimeIsAbandonedSafely) {
   std::atomic<bool> release{false};
   Sim->Sound.SetOnPlay([&](const QString&) {
