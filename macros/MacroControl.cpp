@@ -8,6 +8,15 @@
 #include <chrono>
 #include <system_error>
 
+namespace {
+// Keeps AValue listed once while pressed.
+void Track(std::vector<int>& AHeld, int AValue, bool APressed) {
+  const auto at = std::find(AHeld.begin(), AHeld.end(), AValue);
+  if (APressed && at == AHeld.end()) AHeld.push_back(AValue);
+  if (!APressed && at != AHeld.end()) AHeld.erase(at);
+}
+}  // namespace
+
 // Carries a task's messages to the main thread until the task is abandoned;
 // after that they are dropped without touching anything.
 struct TMacroControl::TChannel {
@@ -169,17 +178,35 @@ QList<TMacroControl::TTaskRow> TMacroControl::RunningTasks() const {
 }
 
 void TMacroControl::MacroTaskTerminated(std::uint64_t AId) {
-  std::unique_ptr<TMacroTask> ended;
+  std::optional<TRunning> ended;
   {
     const std::lock_guard lock(FTaskListCS);
     const auto at = std::find_if(FTaskList.begin(), FTaskList.end(),
                                  [AId](const TRunning& ARunning) { return ARunning.Task->Id() == AId; });
     if (at == FTaskList.end()) return;
-    ended = std::move(at->Task);
+    ended = std::move(*at);
     FTaskList.erase(at);
   }
-  ended.reset();  // joins the finished thread
+  ended->Task.reset();  // joins the finished thread
+  if (ended->Stopped) ReleaseHeld(ended->Held);
   Changed();
+}
+
+TMacroControl::THeldOutputs* TMacroControl::HeldOf(std::uint64_t AId) {
+  for (TRunning& running : FTaskList)
+    if (running.Task->Id() == AId) return &running.Held;
+  return nullptr;
+}
+
+void TMacroControl::ReleaseHeld(const THeldOutputs& AHeld) {
+  IDriverLinks& drivers = FHost.Drivers();
+  for (const int button : AHeld.Buttons) drivers.SetJoyButton(button, false);
+  for (const int hat : AHeld.Hats) drivers.SetJoyHat(hat, false);
+  if (AHeld.MouseAbsButtons != 0) {
+    const QPoint pointer = drivers.PointerAbs();
+    drivers.SendMouseAbs(0, pointer.x(), pointer.y());
+  }
+  if (AHeld.MouseRelButtons != 0) drivers.SendMouseRel(0, 0, 0);
 }
 
 void TMacroControl::StopAndWait(const std::vector<std::uint64_t>& AIds) {
@@ -187,7 +214,10 @@ void TMacroControl::StopAndWait(const std::vector<std::uint64_t>& AIds) {
   {
     const std::lock_guard lock(FTaskListCS);
     for (TRunning& running : FTaskList)
-      if (std::find(AIds.begin(), AIds.end(), running.Task->Id()) != AIds.end()) tasks.push_back(running.Task.get());
+      if (std::find(AIds.begin(), AIds.end(), running.Task->Id()) != AIds.end()) {
+        tasks.push_back(running.Task.get());
+        running.Stopped = true;
+      }
   }
   for (TMacroTask* task : tasks) task->RequestStop();
   std::vector<std::uint64_t> abandoned;
@@ -218,7 +248,7 @@ void TMacroControl::TerminateAllTasks() {
   --FTerminating;
 }
 
-void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessage) {
+void TMacroControl::MacroTaskMessage(std::uint64_t AId, const TMacroMessage& AMessage) {
   using enum TcmtCommandType;
   switch (AMessage.Id) {
     case MacroMsgFinished:
@@ -238,10 +268,12 @@ void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessag
     case cmtJoyButtonDown:
     case cmtJoyButtonUp:
       drivers.SetJoyButton(record.ButtonNum & 0xFF, record.Typex == cmtJoyButtonDown);
+      if (THeldOutputs* held = HeldOf(AId)) Track(held->Buttons, record.ButtonNum & 0xFF, record.Typex == cmtJoyButtonDown);
       break;
     case cmtJoyHatDown:
     case cmtJoyHatUp:
       drivers.SetJoyHat(record.HatNum & 0xFF, record.Typex == cmtJoyHatDown);
+      if (THeldOutputs* held = HeldOf(AId)) Track(held->Hats, record.HatNum & 0xFF, record.Typex == cmtJoyHatDown);
       break;
     case AxisTx: case AxisTy: case AxisTz: case AxisRx: case AxisRy: case AxisRz: case AxisSlider: case AxisDial:
     case AxisWheel: {
@@ -271,7 +303,7 @@ void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessag
       break;
     case cmtMouseMoveAbs:
     case cmtMouseMoveRel:
-      MouseMessage(record);
+      MouseMessage(record, HeldOf(AId));
       break;
     case cmtMacroAsync:
       if (const TSKWProfile* profile = FHost.CurrentProfile()) {
@@ -304,12 +336,15 @@ void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessag
   }
 }
 
-void TMacroControl::MouseMessage(const TCommandRecord& ARecord) {
+void TMacroControl::MouseMessage(const TCommandRecord& ARecord, THeldOutputs* AHeld) {
   IDriverLinks& drivers = FHost.Drivers();
   const QString after = MouseActionDescriptionText(ARecord.MouseAction1);
   const QString before = MouseActionDescriptionText(ARecord.MouseAction2);
   const QString at = QStringLiteral("%1, %2").arg(ARecord.X).arg(ARecord.Y);
   const bool absolute = ARecord.Typex == TcmtCommandType::cmtMouseMoveAbs;
+  if (AHeld != nullptr && (ARecord.MouseActionContext == 1 || ARecord.MouseActionContext == 2))
+    (absolute ? AHeld->MouseAbsButtons : AHeld->MouseRelButtons) =
+        MouseButtonMask(ARecord.MouseActionContext == 2 ? ARecord.MouseAction2 : ARecord.MouseAction1);
   if (ARecord.MouseActionContext == 2) {
     if (absolute) {
       const QPoint pointer = ARecord.MouseStartFromCurrentPos ? drivers.PointerAbs() : QPoint(ARecord.X, ARecord.Y);

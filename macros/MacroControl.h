@@ -72,15 +72,28 @@ public:
 
 private:
   struct TChannel;
+  // What a run's commands have pressed on the virtual devices and not yet
+  // released. A run that ends normally leaves them as they are (a macro may
+  // press a button that another releases); a stopped run has them let go.
+  struct THeldOutputs {
+    std::vector<int> Buttons;
+    std::vector<int> Hats;
+    int MouseAbsButtons = 0;  // mask of the run's last absolute report
+    int MouseRelButtons = 0;
+  };
   struct TRunning {
     std::unique_ptr<TMacroTask> Task;
     std::shared_ptr<TChannel> Channel;
+    bool Stopped = false;  // a stop was requested for it
+    THeldOutputs Held;
   };
   void MacroTaskMessage(std::uint64_t AId, const TMacroMessage& AMessage);
   void MacroTaskTerminated(std::uint64_t AId);
   void StopAndWait(const std::vector<std::uint64_t>& AIds);
   bool StartRefused();
-  void MouseMessage(const TCommandRecord& ARecord);
+  void MouseMessage(const TCommandRecord& ARecord, THeldOutputs* AHeld);
+  THeldOutputs* HeldOf(std::uint64_t AId);
+  void ReleaseHeld(const THeldOutputs& AHeld);
   void Changed() {
     if (FOnTasksChanged) FOnTasksChanged();
   }

@@ -27,10 +27,6 @@ bool IsTargetedCommand(TcmtCommandType AType) {
 
 namespace {
 
-void PlainSleep(qint64 AMilliseconds) {
-  if (AMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
-}
-
 TKeyMode KeyModeOf(TcmtCommandType AType) {
   switch (AType) {
     case TcmtCommandType::cmtKeyboardDown: return TKeyMode::kmDown;
@@ -47,11 +43,13 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
   const QStringList lines = AParams.Commands.isEmpty() ? QStringList() : AParams.Commands.split(ScriptLineSeparator);
   const auto post = [&](const TCommandRecord& ARecord) { APost(TMacroMessage{MacroMsgCommand, ARecord, {}}); };
   const TStopWait wait = [&AWaiter](int AMilliseconds) { return AWaiter.Wait(AMilliseconds); };
+  THeldKeys heldKeys;
 
   int passes = 0;
   int repeatCount = 0;
   int repeatStart = 0;
-  for (int i = 0; i < lines.size(); ++i) {
+  // Once a stop is requested no further line runs.
+  for (int i = 0; i < lines.size() && !AWaiter.StopRequested(); ++i) {
     TCommandRecord record;
     record.Index = i;
     if (TcmtCommandParser::ParseCommandToRec(lines[i], record)) {
@@ -59,8 +57,9 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
       const bool reached =
           !targeted || (AParams.TargetAppEnabled && AServices.Targeting &&
                         TargetReached(AServices.Targeting->ActivateTarget(
-                            AParams.TargetApp, static_cast<int>(std::clamp<qint64>(AParams.AppActivatePause, 0, INT32_MAX)))));
-      if (reached) {
+                            AParams.TargetApp, static_cast<int>(std::clamp<qint64>(AParams.AppActivatePause, 0, INT32_MAX)),
+                            AWaiter.Token())));
+      if (reached && !AWaiter.StopRequested()) {
         switch (record.Typex) {
           case cmtPause:
             post(record);
@@ -68,7 +67,8 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             break;
           case cmtPlaySound:
             post(record);
-            if (QFileInfo::exists(record.FileName) && AServices.Sound) AServices.Sound->PlayWaveFile(record.FileName);
+            if (QFileInfo::exists(record.FileName) && AServices.Sound)
+              AServices.Sound->PlayWaveFile(record.FileName, AWaiter.Token());
             break;
           case cmtKeyboardText:
           case cmtKeyboardDown:
@@ -76,7 +76,7 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             post(record);
             if (AServices.Keystrokes)
               AServices.Keystrokes->TypeKeys(record.KeyStr, KeyModeOf(record.Typex), record.KeyDownDelay,
-                                             record.InterkeyDelay, wait);
+                                             record.InterkeyDelay, wait, heldKeys);
             break;
           case cmtRunFile:
             post(record);
@@ -109,7 +109,9 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             record.MouseActionContext = 2;
             record.MouseStartFromCurrentPos = true;
             post(record);
-            PlainSleep(record.MousePressDuration);
+            // A stop during the press leaves the move undone; the owner
+            // releases the buttons of a stopped run.
+            if (!AWaiter.Sleep(record.MousePressDuration)) break;
             record.MouseActionContext = 1;
             record.MouseStartFromCurrentPos = false;
             post(record);
@@ -122,8 +124,11 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
         }
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // after every line
+    AWaiter.Sleep(10);  // after every line
   }
+  // Keys left down by a stopped run would stay down for good: no later line
+  // releases them now.
+  if (AWaiter.StopRequested() && !heldKeys.empty() && AServices.Keystrokes) AServices.Keystrokes->ReleaseKeys(heldKeys);
   APost(TMacroMessage{MacroMsgFinished, {}, {}});
 }
 

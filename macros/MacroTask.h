@@ -39,8 +39,11 @@ struct TMacroMessage {
 bool IsTargetedCommand(TcmtCommandType AType);
 
 // The body of a run ("RunMacroTask"): runs the lines on the calling thread and
-// posts each executed command through APost, then MacroMsgFinished. A failed
-// UDP send ends the run there without MacroMsgFinished.
+// posts each executed command through APost, then MacroMsgFinished. A stop
+// request ends every wait of the run at once (pauses, key delays, sounds,
+// mouse presses, target activation and its pause) and no further line runs;
+// the keys that the run holds down are released before MacroMsgFinished. A
+// failed UDP send ends the run there without MacroMsgFinished.
 void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TStopWaiter& AWaiter,
                   const std::function<void(TMacroMessage)>& APost);
 

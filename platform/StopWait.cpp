@@ -2,10 +2,26 @@
 
 #include <chrono>
 
-bool TStopWaiter::Wait(int AMilliseconds) {
-  const int length = AMilliseconds < 0 ? 10 : AMilliseconds;
-  std::unique_lock lock(FLock);
+namespace {
+bool WaitUnlessStopped(std::mutex& ALock, std::condition_variable_any& AWake, const std::stop_token& AStop,
+                       int AMilliseconds) {
+  std::unique_lock lock(ALock);
   // The predicate never holds: the wait ends by time or by a stop request.
-  FWake.wait_for(lock, FStop, std::chrono::milliseconds(length), [] { return false; });
-  return !FStop.stop_requested();
+  AWake.wait_for(lock, AStop, std::chrono::milliseconds(AMilliseconds), [] { return false; });
+  return !AStop.stop_requested();
+}
+}  // namespace
+
+bool SleepUnlessStopped(const std::stop_token& AStop, int AMilliseconds) {
+  std::mutex lock;
+  std::condition_variable_any wake;
+  return WaitUnlessStopped(lock, wake, AStop, AMilliseconds < 0 ? 0 : AMilliseconds);
+}
+
+bool TStopWaiter::Wait(int AMilliseconds) {
+  return WaitUnlessStopped(FLock, FWake, FStop, AMilliseconds < 0 ? 10 : AMilliseconds);
+}
+
+bool TStopWaiter::Sleep(int AMilliseconds) {
+  return WaitUnlessStopped(FLock, FWake, FStop, AMilliseconds < 0 ? 0 : AMilliseconds);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <chrono>
 #include <thread>
 
@@ -86,12 +88,14 @@ TEST_F(MacroControlTest, SingleInstanceMacrosRunOnceAtATime) {
   EXPECT_NE(rows[0].Id, rows[1].Id);
   EXPECT_TRUE(Control.IsMacroRunning(QStringLiteral("Fire")));
   EXPECT_FALSE(Control.IsMacroRunning(QStringLiteral("fire")));
+  Host.Logged.clear();
   const auto start = std::chrono::steady_clock::now();
   Control.TerminateTask(rows[0].Id);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the pause ends at once";
   ASSERT_EQ(Control.RunningTasks().size(), 1);
   EXPECT_EQ(Control.RunningTasks()[0].Id, rows[1].Id);
-  EXPECT_EQ(Host.Logged.last(), QStringLiteral("End")) << "a stopped run still ends normally";
+  // (The other run's own lines may come after it: runs are not ordered.)
+  EXPECT_EQ(Host.Logged.count(QStringLiteral("End")), 1) << "a stopped run still ends normally";
 }
 
 // A task posts its end before it counts as finished, so a stop that has
@@ -109,6 +113,47 @@ TEST_F(MacroControlTest, TerminateReturnsWithTheTaskGone) {
     Control.TerminateAllTasks();
     ASSERT_TRUE(Control.RunningTasks().isEmpty()) << "run " << run;
   }
+}
+
+// A stopped run lets go of the buttons, hat directions and mouse buttons it
+// holds; a run that ends by itself leaves them for another macro to release.
+TEST_F(MacroControlTest, AStoppedRunLetsGoOfWhatItHolds) {
+  Sim->Windows.AddWindow(QStringLiteral("Game"));
+  Sim->Windows.SetForeground(QStringLiteral("Game"));
+  Host.Targeting = true;
+  Host.Profile.TargetApp = QStringLiteral("Game");
+  const QRegularExpression reports(QStringLiteral("^(button|hat|mouse) "));
+  const auto runUntilReported = [&](const QString& AReport) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Host.Links.Calls.contains(AReport) && std::chrono::steady_clock::now() < deadline) {
+      MainThread.RunPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Host.Links.Calls.contains(AReport);
+  };
+
+  AddMacro(QStringLiteral("Hold"), {Line({"OUTPUT_JOY_BUTTON_DOWN", "B005"}), Line({"OUTPUT_JOY_HAT_DOWN", "2"}),
+                                    Line({"OUTPUT_JOY_BUTTON_DOWN", "B007"}), Line({"OUTPUT_JOY_BUTTON_UP", "B007"}),
+                                    Line({"MOUSE_MOVE_REL", "0", "0", "6", "60000", "0"})});
+  Start(QStringLiteral("Hold"));
+  ASSERT_TRUE(runUntilReported(QStringLiteral("mouse rel 2 0 0")));
+  Host.Links.Calls.clear();
+  Control.TerminateTask(Control.RunningTasks()[0].Id);
+  EXPECT_EQ(Host.Links.Calls.filter(reports), (QStringList{"button 5 up", "hat 2 up", "mouse rel 0 0 0"}));
+
+  AddMacro(QStringLiteral("Drag"), {Line({"MOUSE_MOVE_ABS", "100", "200", "2", "60000", "0"})});
+  Start(QStringLiteral("Drag"));
+  ASSERT_TRUE(runUntilReported(QStringLiteral("mouse abs 1 1000 2000")));
+  Host.Links.Calls.clear();
+  Control.TerminateAllTasks();
+  EXPECT_EQ(Host.Links.Calls.filter(reports), QStringList{"mouse abs 0 1000 2000"});
+
+  AddMacro(QStringLiteral("Press"), {Line({"OUTPUT_JOY_BUTTON_DOWN", "B009"})});
+  Host.Links.Calls.clear();
+  Start(QStringLiteral("Press"));
+  ASSERT_TRUE(RunUntilIdle());
+  Control.TerminateAllTasks();
+  EXPECT_EQ(Host.Links.Calls.filter(reports), QStringList{"button 9 down"});
 }
 
 TEST_F(MacroControlTest, ScriptLimitsAndInlineExpansion) {
