@@ -3,6 +3,7 @@
 #include "platform/FileOpener.h"
 #include "platform/Keystrokes.h"
 #include "platform/SoundPlayer.h"
+#include "platform/ThreadTiming.h"
 #include "platform/UdpSender.h"
 #include "platform/WindowTargeting.h"
 
@@ -139,6 +140,7 @@ TMacroTask::TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_
   // never leaves it pointing at freed state.
   FThread = std::jthread([params = std::move(AParams), services = std::move(AServices), post = std::move(APost),
                           ended = std::move(AEnded), state = FState](std::stop_token AStop) {
+    PrepareTimingThread();  // pauses and stops on time while a game keeps the cores busy
     TStopWaiter waiter(std::move(AStop));
     RunMacroTask(params, *services, waiter, post);
     // The end is posted before the run counts as finished: whoever waited

@@ -1,10 +1,14 @@
 #include "macros/MacroTask.h"
+#include "platform/ThreadTiming.h"
 #include "platform/sim/SimMacroServices.h"
 #include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <sched.h>
+#include <sys/prctl.h>
 
 #include <chrono>
 #include <functional>
@@ -108,6 +112,33 @@ TEST_F(MacroTaskTest, SendUdpDecodesAndAFailureEndsTheRunWithoutItsFinish) {
 
   Sim->Udp.FailWith(TServiceStatus::ssFailed, QStringLiteral("sendto: refused"));
   EXPECT_EQ(Run({Line({"SEND_UDP", "127.0.0.1", "9000", "01"}), QStringLiteral("LOCK")}), QStringList{"SEND_UDP @0"});
+}
+
+// A run's pauses and stops must keep their time while a game keeps the cores
+// busy: its thread has the timing that PrepareTimingThread gives.
+TEST_F(MacroTaskTest, ATaskThreadHasTheTimingOfATimingThread) {
+  long slack = 0;
+  int policy = -1;
+  std::thread([&] {
+    PrepareTimingThread();
+    slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    policy = sched_getscheduler(0);
+  }).join();
+  std::atomic<long> taskSlack = 0;
+  std::atomic<int> taskPolicy = -2;
+  TMacroTaskParams params;
+  params.Commands = QStringLiteral("LOCK");
+  TMacroTask task(
+      1, params, std::make_shared<TMacroServices>(Services),
+      [&](TMacroMessage) {
+        taskSlack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        taskPolicy = sched_getscheduler(0);
+      },
+      [] {});
+  ASSERT_TRUE(task.WaitFinished(5000));
+  EXPECT_LE(taskSlack, 1) << "not the default 50 µs";
+  EXPECT_EQ(taskSlack, slack);
+  EXPECT_EQ(taskPolicy, policy);
 }
 
 // Each long step of a run, stopped while under way: the run ends at once,
