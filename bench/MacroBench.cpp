@@ -1,14 +1,34 @@
-// Parse + describe throughput, PAUSE accuracy and stop latency of a running task.
+// Parse + describe throughput, PAUSE accuracy and stop latency of a running
+// task, each timing figure idle and with a CPU hog on every core (busy:1).
+//
+//   bench_macros [--timing=realtime|raised|slack|normal] [benchmark options]
+//
+// --timing caps what the timing threads may get (PrepareTimingThread):
+// "realtime" (the default) is what the program does; "raised" and "slack"
+// show the fallbacks of a user without a real-time grant; "normal" leaves
+// the threads as they were. The label of each figure names what the waiting
+// thread really got (as root every level is allowed).
 #include "core/CommandDescription.h"
 #include "core/ScriptCommand.h"
 #include "macros/MacroTask.h"
+#include "platform/ThreadTiming.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QStringList>
 
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,48 +53,138 @@ void BM_ParseAndDescribe(benchmark::State& AState) {
 }
 BENCHMARK(BM_ParseAndDescribe);
 
-void Report(benchmark::State& AState, std::vector<double> AMicros) {
+// A busy loop on every core at normal priority, as a game that keeps the
+// machine busy, for as long as the object lives.
+class TCpuHog {
+public:
+  explicit TCpuHog(bool AOn) {
+    if (!AOn) return;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < cores; ++i)
+      FThreads.emplace_back([this] {
+        while (!FStop.load(std::memory_order_relaxed)) {
+        }
+      });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the scheduler see them as hogs
+  }
+  ~TCpuHog() {
+    FStop = true;
+    for (std::thread& thread : FThreads) thread.join();
+  }
+
+private:
+  std::atomic<bool> FStop{false};
+  std::vector<std::thread> FThreads;
+};
+
+// What the calling thread has, seen from outside PrepareTimingThread.
+TThreadTiming TimingOfThisThread() {
+  if ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_RR) return TThreadTiming::ttRealtime;
+  if (getpriority(PRIO_PROCESS, id_t(gettid())) < 0) return TThreadTiming::ttRaised;
+  if (prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0) <= 1) return TThreadTiming::ttSlack;
+  return TThreadTiming::ttNormal;
+}
+
+void Report(benchmark::State& AState, std::vector<double> AMicros, TThreadTiming ATiming) {
   std::sort(AMicros.begin(), AMicros.end());
   AState.counters["p50_us"] = AMicros[AMicros.size() / 2];
   AState.counters["p99_us"] = AMicros[AMicros.size() * 99 / 100];
   AState.counters["max_us"] = AMicros.back();
+  AState.SetLabel(std::string(ToText(ATiming)) + (AState.range(0) != 0 ? ", every core busy" : ", idle"));
 }
 
-// How far past its length a 20 ms PAUSE wait ends.
+// How far past its length a 20 ms PAUSE wait ends, on a thread prepared as a
+// macro task's is.
 void BM_PauseOvershoot(benchmark::State& AState) {
-  std::stop_source stop;
-  TStopWaiter waiter(stop.get_token());
-  std::vector<double> over;
+  const TCpuHog hog(AState.range(0) != 0);
   for (auto _ : AState) {
-    const auto start = TClock::now();
-    waiter.Wait(20);
-    over.push_back(std::chrono::duration<double, std::micro>(TClock::now() - start).count() - 20000.0);
-  }
-  Report(AState, over);
-}
-BENCHMARK(BM_PauseOvershoot)->Iterations(200)->UseRealTime();
-
-// From a stop request to the end of a 60 s PAUSE in a running task.
-void BM_StopLatency(benchmark::State& AState) {
-  std::vector<double> latency;
-  for (auto _ : AState) {
-    std::stop_source stop;
-    TStopWaiter waiter(stop.get_token());
-    TClock::time_point ended;
-    std::thread task([&] {
-      waiter.Wait(60000);
-      ended = TClock::now();
+    std::vector<double> over;
+    TThreadTiming timing = TThreadTiming::ttNormal;
+    std::jthread task([&](std::stop_token AStop) {
+      PrepareTimingThread();
+      timing = TimingOfThisThread();
+      TStopWaiter waiter(AStop);
+      for (int i = 0; i < 200; ++i) {
+        const auto start = TClock::now();
+        waiter.Wait(20);
+        over.push_back(std::chrono::duration<double, std::micro>(TClock::now() - start).count() - 20000.0);
+      }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto requested = TClock::now();
-    stop.request_stop();
     task.join();
-    latency.push_back(std::chrono::duration<double, std::micro>(ended - requested).count());
+    Report(AState, over, timing);
   }
-  Report(AState, latency);
 }
-BENCHMARK(BM_StopLatency)->Iterations(500)->UseRealTime();
+BENCHMARK(BM_PauseOvershoot)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(1)->UseRealTime();
+
+// From a stop request on this (the main) thread to the end of a 60 s PAUSE
+// in a running macro task: the moment the task posts its finish.
+void BM_StopLatency(benchmark::State& AState) {
+  const TCpuHog hog(AState.range(0) != 0);
+  std::vector<double> latency;
+  TThreadTiming timing = TThreadTiming::ttNormal;
+  TMacroTaskParams params;
+  params.Commands = QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000");
+  const auto services = std::make_shared<TMacroServices>();
+  for (auto _ : AState) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool pausing = false;
+    TClock::time_point finished;
+    TMacroTask task(
+        1, params, services,
+        [&](TMacroMessage AMessage) {
+          const auto now = TClock::now();
+          const std::lock_guard guard(lock);
+          if (AMessage.Id == MacroMsgFinished) {
+            finished = now;
+          } else {
+            pausing = true;
+            timing = TimingOfThisThread();
+          }
+          changed.notify_all();
+        },
+        [] {});
+    {
+      std::unique_lock guard(lock);
+      changed.wait(guard, [&] { return pausing; });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // inside the wait
+    const auto requested = TClock::now();
+    task.RequestStop();
+    task.WaitFinished(5000);
+    latency.push_back(std::chrono::duration<double, std::micro>(finished - requested).count());
+  }
+  Report(AState, latency, timing);
+}
+BENCHMARK(BM_StopLatency)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(500)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int AArgc, char** AArgv) {
+  std::vector<char*> arguments;
+  for (int i = 0; i < AArgc; ++i) {
+    const char* prefix = "--timing=";
+    if (std::strncmp(AArgv[i], prefix, std::strlen(prefix)) != 0) {
+      arguments.push_back(AArgv[i]);
+      continue;
+    }
+    const std::string level = AArgv[i] + std::strlen(prefix);
+    bool known = false;
+    for (const TThreadTiming timing : {TThreadTiming::ttNormal, TThreadTiming::ttSlack, TThreadTiming::ttRaised,
+                                       TThreadTiming::ttRealtime})
+      if (level == ToText(timing)) {
+        SetThreadTimingCeiling(timing);
+        known = true;
+      }
+    if (!known) {
+      std::cerr << "--timing: one of realtime, raised, slack, normal\n";
+      return 2;
+    }
+  }
+  int count = int(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

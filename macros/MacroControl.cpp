@@ -5,7 +5,17 @@
 #include "platform/MainThread.h"
 
 #include <algorithm>
-#include <thread>
+#include <chrono>
+#include <system_error>
+
+namespace {
+// Keeps AValue listed once while pressed.
+void Track(std::vector<int>& AHeld, int AValue, bool APressed) {
+  const auto at = std::find(AHeld.begin(), AHeld.end(), AValue);
+  if (APressed && at == AHeld.end()) AHeld.push_back(AValue);
+  if (!APressed && at != AHeld.end()) AHeld.erase(at);
+}
+}  // namespace
 
 // Carries a task's messages to the main thread until the task is abandoned;
 // after that they are dropped without touching anything.
@@ -79,6 +89,7 @@ std::optional<QStringList> TMacroControl::ExpandScript(const TSKWProfile& AProfi
 void TMacroControl::StartMacro(int AMacroIndex, const QString& AMacroName) {
   TSKWProfile* profile = FHost.CurrentProfile();
   if (profile == nullptr || AMacroIndex < 0 || AMacroIndex >= profile->Macros.List.Count()) return;
+  if (StartRefused()) return;
   if (AMacroName.endsWith(QStringLiteral("[!]")) && IsMacroRunning(AMacroName)) {
     FHost.Log(TLogType::ltScript, QStringLiteral("Macro [") + AMacroName + QStringLiteral("] is already running."));
     return;
@@ -100,9 +111,7 @@ void TMacroControl::StartMacro(int AMacroIndex, const QString& AMacroName) {
 }
 
 void TMacroControl::StartMacroTask(const QString& ACommands, const QString& ADesc) {
-  // While everything is being stopped, nothing new starts (a stopped task's
-  // last messages could otherwise keep starting macros).
-  if (FTerminating > 0) return;
+  if (StartRefused()) return;
   const TSKWProfile* profile = FHost.CurrentProfile();
   TMacroTaskParams params;
   params.AppActivatePause = profile != nullptr ? profile->TargetDelay : 0;
@@ -119,15 +128,40 @@ void TMacroControl::StartMacroTask(const QString& ACommands, const QString& ADes
     channel->Post([id, message = std::move(AMessage)](TMacroControl& AControl) { AControl.MacroTaskMessage(id, message); },
                   channel);
   };
-  auto ended = [channel, id] {
+  auto ended = [channel, id, live = FLiveTasks] {
     channel->Post([id](TMacroControl& AControl) { AControl.MacroTaskTerminated(id); }, channel);
+    --*live;
   };
-  auto task = std::make_unique<TMacroTask>(id, std::move(params), FServices, std::move(post), std::move(ended));
+  std::unique_ptr<TMacroTask> task;
+  ++*FLiveTasks;
+  try {
+    task = std::make_unique<TMacroTask>(id, std::move(params), FServices, std::move(post), std::move(ended));
+  } catch (const std::system_error& AError) {  // the system has no thread left to give
+    --*FLiveTasks;
+    FHost.Log(TLogType::ltScript, QStringLiteral("** Cannot start the macro task: ") + QString::fromLocal8Bit(AError.what()));
+    return;
+  }
   {
     const std::lock_guard lock(FTaskListCS);
     FTaskList.push_back({std::move(task), std::move(channel)});
   }
   Changed();
+}
+
+// While everything is being stopped nothing new starts, and such a refused
+// start leaves no trace in the log (a stopped task's last MACRO_ASYNC arrives
+// then). Beyond MaxRunningTasks starts are refused with one line per burst; a
+// burst ends when half the tasks have ended.
+bool TMacroControl::StartRefused() {
+  if (FTerminating > 0) return true;
+  const int live = *FLiveTasks;
+  if (live <= MaxRunningTasks / 2) FLimitLogged = false;
+  if (live < MaxRunningTasks) return false;
+  if (!FLimitLogged)
+    FHost.Log(TLogType::ltScript, QStringLiteral("** %1 macros are running: no further macro starts until some have ended.")
+                                      .arg(MaxRunningTasks));
+  FLimitLogged = true;
+  return true;
 }
 
 bool TMacroControl::IsMacroRunning(const QString& AName) const {
@@ -144,17 +178,35 @@ QList<TMacroControl::TTaskRow> TMacroControl::RunningTasks() const {
 }
 
 void TMacroControl::MacroTaskTerminated(std::uint64_t AId) {
-  std::unique_ptr<TMacroTask> ended;
+  std::optional<TRunning> ended;
   {
     const std::lock_guard lock(FTaskListCS);
     const auto at = std::find_if(FTaskList.begin(), FTaskList.end(),
                                  [AId](const TRunning& ARunning) { return ARunning.Task->Id() == AId; });
     if (at == FTaskList.end()) return;
-    ended = std::move(at->Task);
+    ended = std::move(*at);
     FTaskList.erase(at);
   }
-  ended.reset();  // joins the finished thread
+  ended->Task.reset();  // joins the finished thread
+  if (ended->Stopped) ReleaseHeld(ended->Held);
   Changed();
+}
+
+TMacroControl::THeldOutputs* TMacroControl::HeldOf(std::uint64_t AId) {
+  for (TRunning& running : FTaskList)
+    if (running.Task->Id() == AId) return &running.Held;
+  return nullptr;
+}
+
+void TMacroControl::ReleaseHeld(const THeldOutputs& AHeld) {
+  IDriverLinks& drivers = FHost.Drivers();
+  for (const int button : AHeld.Buttons) drivers.SetJoyButton(button, false);
+  for (const int hat : AHeld.Hats) drivers.SetJoyHat(hat, false);
+  if (AHeld.MouseAbsButtons != 0) {
+    const QPoint pointer = drivers.PointerAbs();
+    drivers.SendMouseAbs(0, pointer.x(), pointer.y());
+  }
+  if (AHeld.MouseRelButtons != 0) drivers.SendMouseRel(0, 0, 0);
 }
 
 void TMacroControl::StopAndWait(const std::vector<std::uint64_t>& AIds) {
@@ -162,12 +214,18 @@ void TMacroControl::StopAndWait(const std::vector<std::uint64_t>& AIds) {
   {
     const std::lock_guard lock(FTaskListCS);
     for (TRunning& running : FTaskList)
-      if (std::find(AIds.begin(), AIds.end(), running.Task->Id()) != AIds.end()) tasks.push_back(running.Task.get());
+      if (std::find(AIds.begin(), AIds.end(), running.Task->Id()) != AIds.end()) {
+        tasks.push_back(running.Task.get());
+        running.Stopped = true;
+      }
   }
   for (TMacroTask* task : tasks) task->RequestStop();
   std::vector<std::uint64_t> abandoned;
-  for (TMacroTask* task : tasks)
-    if (!task->WaitFinished(StopWaitMs)) abandoned.push_back(task->Id());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StopWaitMs);
+  for (TMacroTask* task : tasks) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (!task->WaitFinished(static_cast<int>(std::max<std::int64_t>(0, left.count())))) abandoned.push_back(task->Id());
+  }
   // What the stopped tasks posted (their last commands and their ends) now.
   FMainThread.DeliverPending();
   for (const std::uint64_t id : abandoned) {
@@ -187,15 +245,10 @@ void TMacroControl::TerminateAllTasks() {
   std::vector<std::uint64_t> ids;
   for (const TTaskRow& row : RunningTasks()) ids.push_back(row.Id);
   StopAndWait(ids);
-  // A finished task's end may still be on its way; it comes within moments.
-  for (int round = 0; round < 100 && !RunningTasks().isEmpty(); ++round) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    FMainThread.DeliverPending();
-  }
   --FTerminating;
 }
 
-void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessage) {
+void TMacroControl::MacroTaskMessage(std::uint64_t AId, const TMacroMessage& AMessage) {
   using enum TcmtCommandType;
   switch (AMessage.Id) {
     case MacroMsgFinished:
@@ -215,10 +268,12 @@ void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessag
     case cmtJoyButtonDown:
     case cmtJoyButtonUp:
       drivers.SetJoyButton(record.ButtonNum & 0xFF, record.Typex == cmtJoyButtonDown);
+      if (THeldOutputs* held = HeldOf(AId)) Track(held->Buttons, record.ButtonNum & 0xFF, record.Typex == cmtJoyButtonDown);
       break;
     case cmtJoyHatDown:
     case cmtJoyHatUp:
       drivers.SetJoyHat(record.HatNum & 0xFF, record.Typex == cmtJoyHatDown);
+      if (THeldOutputs* held = HeldOf(AId)) Track(held->Hats, record.HatNum & 0xFF, record.Typex == cmtJoyHatDown);
       break;
     case AxisTx: case AxisTy: case AxisTz: case AxisRx: case AxisRy: case AxisRz: case AxisSlider: case AxisDial:
     case AxisWheel: {
@@ -248,7 +303,7 @@ void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessag
       break;
     case cmtMouseMoveAbs:
     case cmtMouseMoveRel:
-      MouseMessage(record);
+      MouseMessage(record, HeldOf(AId));
       break;
     case cmtMacroAsync:
       if (const TSKWProfile* profile = FHost.CurrentProfile()) {
@@ -281,12 +336,15 @@ void TMacroControl::MacroTaskMessage(std::uint64_t, const TMacroMessage& AMessag
   }
 }
 
-void TMacroControl::MouseMessage(const TCommandRecord& ARecord) {
+void TMacroControl::MouseMessage(const TCommandRecord& ARecord, THeldOutputs* AHeld) {
   IDriverLinks& drivers = FHost.Drivers();
   const QString after = MouseActionDescriptionText(ARecord.MouseAction1);
   const QString before = MouseActionDescriptionText(ARecord.MouseAction2);
   const QString at = QStringLiteral("%1, %2").arg(ARecord.X).arg(ARecord.Y);
   const bool absolute = ARecord.Typex == TcmtCommandType::cmtMouseMoveAbs;
+  if (AHeld != nullptr && (ARecord.MouseActionContext == 1 || ARecord.MouseActionContext == 2))
+    (absolute ? AHeld->MouseAbsButtons : AHeld->MouseRelButtons) =
+        MouseButtonMask(ARecord.MouseActionContext == 2 ? ARecord.MouseAction2 : ARecord.MouseAction1);
   if (ARecord.MouseActionContext == 2) {
     if (absolute) {
       const QPoint pointer = ARecord.MouseStartFromCurrentPos ? drivers.PointerAbs() : QPoint(ARecord.X, ARecord.Y);

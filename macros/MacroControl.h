@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,7 +37,11 @@ public:
 class TMacroControl {
 public:
   static constexpr int MaxScriptLines = 1000;
+  // How long stopping waits for the tasks it stops, all of them together.
   static constexpr int StopWaitMs = 1000;
+  // Task threads alive at once (abandoned ones included), far above any real
+  // use: a macro that keeps starting itself must not exhaust the machine.
+  static constexpr int MaxRunningTasks = 256;
 
   TMacroControl(IMacroHost& AHost, IMainThread& AMainThread, std::shared_ptr<TMacroServices> AServices);
   // Stops every task; one that does not end in time is abandoned.
@@ -45,7 +50,8 @@ public:
   void StartMacro(int AMacroIndex, const QString& AMacroName);
   void StartMacroTask(const QString& ACommands, const QString& ADesc);
   bool IsMacroRunning(const QString& AName) const;
-  // Stops one task (waiting up to StopWaitMs) or all of them; never hangs.
+  // Stops one task or all of them: every stop is requested first, then they
+  // are waited for together, up to StopWaitMs; never hangs.
   void TerminateTask(std::uint64_t AId);
   void TerminateAllTasks();
 
@@ -66,14 +72,28 @@ public:
 
 private:
   struct TChannel;
+  // What a run's commands have pressed on the virtual devices and not yet
+  // released. A run that ends normally leaves them as they are (a macro may
+  // press a button that another releases); a stopped run has them let go.
+  struct THeldOutputs {
+    std::vector<int> Buttons;
+    std::vector<int> Hats;
+    int MouseAbsButtons = 0;  // mask of the run's last absolute report
+    int MouseRelButtons = 0;
+  };
   struct TRunning {
     std::unique_ptr<TMacroTask> Task;
     std::shared_ptr<TChannel> Channel;
+    bool Stopped = false;  // a stop was requested for it
+    THeldOutputs Held;
   };
   void MacroTaskMessage(std::uint64_t AId, const TMacroMessage& AMessage);
   void MacroTaskTerminated(std::uint64_t AId);
   void StopAndWait(const std::vector<std::uint64_t>& AIds);
-  void MouseMessage(const TCommandRecord& ARecord);
+  bool StartRefused();
+  void MouseMessage(const TCommandRecord& ARecord, THeldOutputs* AHeld);
+  THeldOutputs* HeldOf(std::uint64_t AId);
+  void ReleaseHeld(const THeldOutputs& AHeld);
   void Changed() {
     if (FOnTasksChanged) FOnTasksChanged();
   }
@@ -86,4 +106,8 @@ private:
   std::uint64_t FNextId = 1;
   bool FDevicePaused = false;
   int FTerminating = 0;  // nesting depth of TerminateAllTasks
+  // Task threads that have not yet posted their end; shared with them, since
+  // an abandoned one outlives this object.
+  std::shared_ptr<std::atomic<int>> FLiveTasks = std::make_shared<std::atomic<int>>(0);
+  bool FLimitLogged = false;  // the refusals of this burst have been reported
 };

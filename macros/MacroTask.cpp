@@ -3,6 +3,7 @@
 #include "platform/FileOpener.h"
 #include "platform/Keystrokes.h"
 #include "platform/SoundPlayer.h"
+#include "platform/ThreadTiming.h"
 #include "platform/UdpSender.h"
 #include "platform/WindowTargeting.h"
 
@@ -25,19 +26,7 @@ bool IsTargetedCommand(TcmtCommandType AType) {
   }
 }
 
-bool TStopWaiter::Wait(int AMilliseconds) {
-  const int length = AMilliseconds < 0 ? 10 : AMilliseconds;
-  std::unique_lock lock(FLock);
-  // The predicate never holds: the wait ends by time or by a stop request.
-  FWake.wait_for(lock, FStop, std::chrono::milliseconds(length), [] { return false; });
-  return !FStop.stop_requested();
-}
-
 namespace {
-
-void PlainSleep(qint64 AMilliseconds) {
-  if (AMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
-}
 
 TKeyMode KeyModeOf(TcmtCommandType AType) {
   switch (AType) {
@@ -55,11 +44,13 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
   const QStringList lines = AParams.Commands.isEmpty() ? QStringList() : AParams.Commands.split(ScriptLineSeparator);
   const auto post = [&](const TCommandRecord& ARecord) { APost(TMacroMessage{MacroMsgCommand, ARecord, {}}); };
   const TStopWait wait = [&AWaiter](int AMilliseconds) { return AWaiter.Wait(AMilliseconds); };
+  THeldKeys heldKeys;
 
   int passes = 0;
   int repeatCount = 0;
   int repeatStart = 0;
-  for (int i = 0; i < lines.size(); ++i) {
+  // Once a stop is requested no further line runs.
+  for (int i = 0; i < lines.size() && !AWaiter.StopRequested(); ++i) {
     TCommandRecord record;
     record.Index = i;
     if (TcmtCommandParser::ParseCommandToRec(lines[i], record)) {
@@ -67,8 +58,9 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
       const bool reached =
           !targeted || (AParams.TargetAppEnabled && AServices.Targeting &&
                         TargetReached(AServices.Targeting->ActivateTarget(
-                            AParams.TargetApp, static_cast<int>(std::clamp<qint64>(AParams.AppActivatePause, 0, INT32_MAX)))));
-      if (reached) {
+                            AParams.TargetApp, static_cast<int>(std::clamp<qint64>(AParams.AppActivatePause, 0, INT32_MAX)),
+                            AWaiter.Token())));
+      if (reached && !AWaiter.StopRequested()) {
         switch (record.Typex) {
           case cmtPause:
             post(record);
@@ -76,7 +68,8 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             break;
           case cmtPlaySound:
             post(record);
-            if (QFileInfo::exists(record.FileName) && AServices.Sound) AServices.Sound->PlayWaveFile(record.FileName);
+            if (QFileInfo::exists(record.FileName) && AServices.Sound)
+              AServices.Sound->PlayWaveFile(record.FileName, AWaiter.Token());
             break;
           case cmtKeyboardText:
           case cmtKeyboardDown:
@@ -84,7 +77,7 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             post(record);
             if (AServices.Keystrokes)
               AServices.Keystrokes->TypeKeys(record.KeyStr, KeyModeOf(record.Typex), record.KeyDownDelay,
-                                             record.InterkeyDelay, wait);
+                                             record.InterkeyDelay, wait, heldKeys);
             break;
           case cmtRunFile:
             post(record);
@@ -117,7 +110,9 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             record.MouseActionContext = 2;
             record.MouseStartFromCurrentPos = true;
             post(record);
-            PlainSleep(record.MousePressDuration);
+            // A stop during the press leaves the move undone; the owner
+            // releases the buttons of a stopped run.
+            if (!AWaiter.Sleep(record.MousePressDuration)) break;
             record.MouseActionContext = 1;
             record.MouseStartFromCurrentPos = false;
             post(record);
@@ -130,8 +125,11 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
         }
       }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // after every line
+    AWaiter.Sleep(10);  // after every line
   }
+  // Keys left down by a stopped run would stay down for good: no later line
+  // releases them now.
+  if (AWaiter.StopRequested() && !heldKeys.empty() && AServices.Keystrokes) AServices.Keystrokes->ReleaseKeys(heldKeys);
   APost(TMacroMessage{MacroMsgFinished, {}, {}});
 }
 
@@ -142,21 +140,25 @@ TMacroTask::TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_
   // never leaves it pointing at freed state.
   FThread = std::jthread([params = std::move(AParams), services = std::move(AServices), post = std::move(APost),
                           ended = std::move(AEnded), state = FState](std::stop_token AStop) {
+    PrepareTimingThread();  // pauses and stops on time while a game keeps the cores busy
     TStopWaiter waiter(std::move(AStop));
     RunMacroTask(params, *services, waiter, post);
+    // The end is posted before the run counts as finished: whoever waited
+    // for the finish then finds the end already queued for delivery.
+    state->EndPosted = true;
+    ended();
     {
       const std::lock_guard lock(state->Lock);
       state->Finished = true;
     }
     state->Done.notify_all();
-    ended();
   });
 }
 
 TMacroTask::~TMacroTask() {
   if (!FThread.joinable()) return;
-  if (FState->Finished) {
-    FThread.join();
+  if (FState->EndPosted) {
+    FThread.join();  // it is past its last wait: gone within moments
   } else {
     FThread.request_stop();
     FThread.detach();  // abandoned: it holds only its own copies

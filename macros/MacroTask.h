@@ -2,6 +2,7 @@
 
 #include "core/ScriptCommand.h"
 #include "platform/MacroServices.h"
+#include "platform/StopWait.h"
 
 #include <QString>
 
@@ -37,24 +38,12 @@ struct TMacroMessage {
 // target window could be brought to the front.
 bool IsTargetedCommand(TcmtCommandType AType);
 
-// Waits that end at once when a stop is requested.
-class TStopWaiter {
-public:
-  explicit TStopWaiter(std::stop_token AStop) : FStop(std::move(AStop)) {}
-  // Waits AMilliseconds (a negative length waits one 10 ms step); false when a
-  // stop request ended the wait (or had been made before).
-  bool Wait(int AMilliseconds);
-  bool StopRequested() const { return FStop.stop_requested(); }
-
-private:
-  std::stop_token FStop;
-  std::mutex FLock;
-  std::condition_variable_any FWake;
-};
-
 // The body of a run ("RunMacroTask"): runs the lines on the calling thread and
-// posts each executed command through APost, then MacroMsgFinished. A failed
-// UDP send ends the run there without MacroMsgFinished.
+// posts each executed command through APost, then MacroMsgFinished. A stop
+// request ends every wait of the run at once (pauses, key delays, sounds,
+// mouse presses, target activation and its pause) and no further line runs;
+// the keys that the run holds down are released before MacroMsgFinished. A
+// failed UDP send ends the run there without MacroMsgFinished.
 void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TStopWaiter& AWaiter,
                   const std::function<void(TMacroMessage)>& APost);
 
@@ -66,13 +55,14 @@ public:
 
   TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_ptr<TMacroServices> AServices, TPost APost,
              TEnded AEnded);
-  // Joins a finished thread; an unfinished one is left to end on its own.
+  // Joins a thread that has posted its end; any other is left to end on its own.
   ~TMacroTask();
 
   std::uint64_t Id() const { return FId; }
   const QString& Desc() const { return FDesc; }
   void RequestStop() { FThread.request_stop(); }
-  // Waits up to AMilliseconds for the run to end; true when it has.
+  // Waits up to AMilliseconds for the run to end; true when it has, and then
+  // its end (TEnded) has been called.
   bool WaitFinished(int AMilliseconds);
   bool Finished() const { return FState->Finished.load(); }
 
@@ -80,7 +70,8 @@ private:
   struct TState {
     std::mutex Lock;
     std::condition_variable Done;
-    std::atomic<bool> Finished{false};
+    std::atomic<bool> EndPosted{false};  // the end is on its way to the owner
+    std::atomic<bool> Finished{false};   // set after the end was posted
   };
   std::uint64_t FId;
   QString FDesc;

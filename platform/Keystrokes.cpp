@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 const QHash<QString, int>& KeyNames() {
@@ -71,35 +73,55 @@ std::vector<TKeyStroke> ParseKeyText(const QString& AKeyText) {
   return keys;
 }
 
+namespace {
+// Passes keys on and keeps the list of those left down.
+class THeldKeysSink final : public IKeySink {
+public:
+  THeldKeysSink(IKeySink& ASink, THeldKeys& AHeld) : FSink(ASink), FHeld(AHeld) {}
+  void SendKey(int AVirtualKey, bool ADown) override {
+    FSink.SendKey(AVirtualKey, ADown);
+    const auto at = std::find(FHeld.begin(), FHeld.end(), AVirtualKey);
+    if (ADown && at == FHeld.end()) FHeld.push_back(AVirtualKey);
+    if (!ADown && at != FHeld.end()) FHeld.erase(at);
+  }
+
+private:
+  IKeySink& FSink;
+  THeldKeys& FHeld;
+};
+}  // namespace
+
 bool TypeKeyStrokes(const std::vector<TKeyStroke>& AKeys, TKeyMode AMode, int ADownDelay, int AInterkeyDelay,
-                    IKeySink& ASink, const TStopWait& AWait) {
+                    IKeySink& ASink, const TStopWait& AWait, THeldKeys& AHeld) {
+  THeldKeysSink sink(ASink, AHeld);
+  const int shiftDelay = std::max(ADownDelay, 0);
   for (const TKeyStroke& key : AKeys) {
     if (key.VirtualKey != 0) {
       switch (AMode) {
         case TKeyMode::kmText:
           if (key.Shift) {
-            ASink.SendKey(VirtualKeyShift, true);
-            ASink.Sleep(ADownDelay);
+            sink.SendKey(VirtualKeyShift, true);
+            if (!AWait(shiftDelay)) return false;
           }
-          ASink.SendKey(key.VirtualKey, true);
+          sink.SendKey(key.VirtualKey, true);
           if (!AWait(ADownDelay)) return false;
-          ASink.SendKey(key.VirtualKey, false);
+          sink.SendKey(key.VirtualKey, false);
           if (key.Shift) {
-            ASink.SendKey(VirtualKeyShift, false);
+            sink.SendKey(VirtualKeyShift, false);
             if (!AWait(ADownDelay)) return false;
           }
           break;
         case TKeyMode::kmDown:
           if (key.Shift) {
-            ASink.SendKey(VirtualKeyShift, true);
-            ASink.Sleep(ADownDelay);
+            sink.SendKey(VirtualKeyShift, true);
+            if (!AWait(shiftDelay)) return false;
           }
-          ASink.SendKey(key.VirtualKey, true);
+          sink.SendKey(key.VirtualKey, true);
           break;
         case TKeyMode::kmUp:
-          ASink.SendKey(key.VirtualKey, false);
+          sink.SendKey(key.VirtualKey, false);
           if (key.Shift) {
-            ASink.SendKey(VirtualKeyShift, false);
+            sink.SendKey(VirtualKeyShift, false);
             if (!AWait(ADownDelay)) return false;
           }
           break;

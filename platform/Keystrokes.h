@@ -38,24 +38,28 @@ std::vector<TKeyStroke> ParseKeyText(const QString& AKeyText);
 // requested; false when a stop request ended it.
 using TStopWait = std::function<bool(int AMilliseconds)>;
 
+// The keys that typing has pressed and not released (virtual-key codes, each
+// once, in pressing order): what a stopped run has to let go of.
+using THeldKeys = std::vector<int>;
+
 // What the typing routine drives: a back-end's keys, or a recorder in tests.
 class IKeySink {
 public:
   virtual ~IKeySink() = default;
   virtual void SendKey(int AVirtualKey, bool ADown) = 0;
-  // A plain sleep that no stop request shortens; a negative length counts as 0.
-  virtual void Sleep(int AMilliseconds) = 0;
 };
 
 // Types AKeys in AMode with ADownDelay (key held, and the Shift delays) and
 // AInterkeyDelay (after every key) in milliseconds:
-// - kmText: [Shift down, sleep] key down, wait, key up [, Shift up, wait];
-// - kmDown: [Shift down, sleep] key down; nothing is released;
+// - kmText: [Shift down, wait] key down, wait, key up [, Shift up, wait];
+// - kmDown: [Shift down, wait] key down; nothing is released;
 // - kmUp:   key up [, Shift up, wait];
-// then the interkey wait. Returns false as soon as a wait is stopped; a key
-// that is down at that moment stays down.
+// then the interkey wait. A Shift delay waits at least 0 ms (not the wait
+// loop's 10 ms step for a negative length) but still ends at a stop.
+// Returns false as soon as a wait is stopped; a key that is down at that
+// moment stays down, listed in AHeld, which follows every key sent.
 bool TypeKeyStrokes(const std::vector<TKeyStroke>& AKeys, TKeyMode AMode, int ADownDelay, int AInterkeyDelay,
-                    IKeySink& ASink, const TStopWait& AWait);
+                    IKeySink& ASink, const TStopWait& AWait, THeldKeys& AHeld);
 
 enum class TTypeResult { ttDone, ttStopped, ttUnavailable };
 
@@ -66,10 +70,12 @@ enum class TTypeResult { ttDone, ttStopped, ttUnavailable };
 class IKeystrokes {
 public:
   virtual ~IKeystrokes() = default;
-  // Parses AKeyText (ParseKeyText) and types it (TypeKeyStrokes). A locked
-  // Caps Lock does not invert letters. ttUnavailable when no keys can be sent
-  // at all (no X11 display); a single key that the system cannot produce is
-  // skipped, its waits still taken.
+  // Parses AKeyText (ParseKeyText) and types it (TypeKeyStrokes), keeping
+  // AHeld up to date. A locked Caps Lock does not invert letters.
+  // ttUnavailable when no keys can be sent at all (no X11 display); a single
+  // key that the system cannot produce is skipped, its waits still taken.
   virtual TTypeResult TypeKeys(const QString& AKeyText, TKeyMode AMode, int AKeyDownDelay, int AInterkeyDelay,
-                               const TStopWait& AWait) = 0;
+                               const TStopWait& AWait, THeldKeys& AHeld) = 0;
+  // Releases AKeys, the last pressed first.
+  virtual void ReleaseKeys(const THeldKeys& AKeys) = 0;
 };

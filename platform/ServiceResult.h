@@ -4,7 +4,7 @@
 
 #include <utility>
 
-enum class TServiceStatus { ssOk, ssNotFound, ssInvalid, ssUnavailable, ssFailed };
+enum class TServiceStatus { ssOk, ssNotFound, ssInvalid, ssUnavailable, ssFailed, ssStopped };
 
 // The outcome of one call of a service that worker threads use: a value the
 // caller owns, so concurrent callers never share an error slot.

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <stop_token>
+
 // Plays the sound files of the script command PLAY_SOUND. Called from macro
 // task worker threads; sounds of several threads play at the same time,
 // mixed, none interrupting another.
@@ -11,8 +13,9 @@ class ISoundPlayer {
 public:
   virtual ~ISoundPlayer() = default;
   // Plays the WAV file AFileName to its end and only then returns, so the
-  // calling thread waits for the sound. A missing file plays nothing
+  // calling thread waits for the sound. A stop requested on AStop silences
+  // the sound and returns at once (ssStopped). A missing file plays nothing
   // (ssNotFound); a file that is not a playable WAV gives ssInvalid; no audio
   // output (no sound server, no device) gives ssUnavailable at once.
-  virtual TServiceResult PlayWaveFile(const QString& AFileName) = 0;
+  virtual TServiceResult PlayWaveFile(const QString& AFileName, std::stop_token AStop) = 0;
 };

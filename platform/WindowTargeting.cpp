@@ -5,7 +5,7 @@ bool TargetReached(TTargetResult AResult) {
 }
 
 TTargetResult RunTargetActivation(IWindowSession& ASession, const QString& ATarget, int AActivatePauseMs,
-                                  const std::function<void(int)>& ASleep) {
+                                  const std::stop_token& AStop, const std::function<bool(int)>& ASleep) {
   if (ATarget.isEmpty()) return TTargetResult::trNoTarget;
   const QString foreground = ASession.ForegroundTitle().left(MaxForegroundTitleLength);
   if (foreground == ATarget) {
@@ -15,7 +15,8 @@ TTargetResult RunTargetActivation(IWindowSession& ASession, const QString& ATarg
   }
   const std::optional<std::uint64_t> window = ASession.FindTopLevel(ATarget);
   if (!window) return TTargetResult::trNotFound;
-  if (!ASession.BringToFront(*window)) return TTargetResult::trNotActivated;
-  ASleep(AActivatePauseMs < 0 ? 0 : AActivatePauseMs);
+  if (!ASession.BringToFront(*window))
+    return AStop.stop_requested() ? TTargetResult::trStopped : TTargetResult::trNotActivated;
+  if (!ASleep(AActivatePauseMs < 0 ? 0 : AActivatePauseMs)) return TTargetResult::trStopped;
   return TTargetResult::trActivated;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 enum class TTargetResult {
   trInFront,       // the target was already the foreground window
@@ -14,6 +15,7 @@ enum class TTargetResult {
   trNotFound,      // no top-level window has the target title
   trNotActivated,  // the window was found but did not come to the front
   trUnavailable,   // no window system to target (no X11 display)
+  trStopped,       // a stop request ended the activation (its confirmation or its pause)
 };
 
 // True when output may go to the target: trInFront or trActivated.
@@ -32,9 +34,10 @@ public:
   // window's title (at most MaxForegroundTitleLength characters) equals
   // ATarget exactly, it succeeds unless that title contains "Stickweave" in
   // any letter case; otherwise the top-level window titled exactly ATarget is
-  // brought to the front and AActivatePauseMs milliseconds are slept (no stop
-  // request shortens it; negative counts as 0).
-  virtual TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs) = 0;
+  // brought to the front and AActivatePauseMs milliseconds are slept
+  // (negative counts as 0). A stop requested on AStop ends the wait for the
+  // window to come to the front and the pause at once (trStopped).
+  virtual TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) = 0;
   // The title of the foreground window; empty when there is none.
   virtual QString ForegroundTitle() = 0;
   // Why targeting cannot work here; empty when it can.
@@ -49,11 +52,12 @@ public:
   virtual QString ForegroundTitle() = 0;
   // The topmost top-level window titled exactly ATitle.
   virtual std::optional<std::uint64_t> FindTopLevel(const QString& ATitle) = 0;
-  // True when the window is in front with the keyboard focus afterwards.
+  // True when the window is in front with the keyboard focus afterwards;
+  // false as well when a stop ended the wait for it.
   virtual bool BringToFront(std::uint64_t AWindow) = 0;
 };
 
 // The activation routine of IWindowTargeting::ActivateTarget over ASession;
-// ASleep takes the activation pause.
+// ASleep takes the activation pause and returns false when a stop ended it.
 TTargetResult RunTargetActivation(IWindowSession& ASession, const QString& ATarget, int AActivatePauseMs,
-                                  const std::function<void(int)>& ASleep);
+                                  const std::stop_token& AStop, const std::function<bool(int)>& ASleep);

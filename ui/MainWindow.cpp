@@ -989,7 +989,9 @@ void TfrmMain::UpdateActionStates() {
 
 void TfrmMain::WireMacroRuns() {
   TMacroControl& macros = FEngine.Macros();
-  // The running-macros list is rebuilt once, 50 ms after each change.
+  // The running-macros list is rebuilt once, 50 ms after a change; changes
+  // while a rebuild is pending join it instead of putting it off, or a macro
+  // that starts short macros faster than that would keep the list empty.
   tmrThreads = new QTimer(this);
   tmrThreads->setObjectName(QStringLiteral("tmrThreads"));
   tmrThreads->setSingleShot(true);
@@ -1002,7 +1004,9 @@ void TfrmMain::WireMacroRuns() {
       lvThreads->addTopLevelItem(item);
     }
   });
-  macros.FOnTasksChanged = [this] { tmrThreads->start(); };
+  macros.FOnTasksChanged = [this] {
+    if (!tmrThreads->isActive()) tmrThreads->start();
+  };
 
   pumThreads = new QMenu(lvThreads);
   pumThreads->setObjectName(QStringLiteral("pumThreads"));

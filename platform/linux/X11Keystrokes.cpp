@@ -6,11 +6,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -155,10 +153,6 @@ public:
     FConnection.SyncAndTakeError();
   }
 
-  void Sleep(int AMilliseconds) override {
-    if (AMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
-  }
-
 private:
   // The first key, with the fewest changes, whose level is ASym under the
   // locked modifiers (Caps Lock is unlocked while typing) plus the changes.
@@ -198,7 +192,7 @@ unsigned long VirtualKeyToKeySym(int AVirtualKey) {
 }
 
 TTypeResult TX11Keystrokes::TypeKeys(const QString& AKeyText, TKeyMode AMode, int AKeyDownDelay, int AInterkeyDelay,
-                                     const TStopWait& AWait) {
+                                     const TStopWait& AWait, THeldKeys& AHeld) {
   QString problem;
   const std::unique_ptr<TX11Connection> connection = TX11Connection::Open(FDisplayName, problem);
   if (!connection) return TTypeResult::ttUnavailable;
@@ -210,6 +204,15 @@ TTypeResult TX11Keystrokes::TypeKeys(const QString& AKeyText, TKeyMode AMode, in
     return TTypeResult::ttUnavailable;
   const TCapsLockSuspension capsLock(*connection);
   TX11KeySink sink(*connection);
-  const bool completed = TypeKeyStrokes(ParseKeyText(AKeyText), AMode, AKeyDownDelay, AInterkeyDelay, sink, AWait);
+  const bool completed =
+      TypeKeyStrokes(ParseKeyText(AKeyText), AMode, AKeyDownDelay, AInterkeyDelay, sink, AWait, AHeld);
   return completed ? TTypeResult::ttDone : TTypeResult::ttStopped;
+}
+
+void TX11Keystrokes::ReleaseKeys(const THeldKeys& AKeys) {
+  QString problem;
+  const std::unique_ptr<TX11Connection> connection = TX11Connection::Open(FDisplayName, problem);
+  if (!connection) return;
+  TX11KeySink sink(*connection);
+  for (auto key = AKeys.rbegin(); key != AKeys.rend(); ++key) sink.SendKey(*key, false);
 }

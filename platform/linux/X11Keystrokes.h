@@ -21,7 +21,8 @@ public:
   // ADisplayName: the X display (":1"); empty = DISPLAY at the time of each call.
   explicit TX11Keystrokes(QString ADisplayName = {}) : FDisplayName(std::move(ADisplayName)) {}
   TTypeResult TypeKeys(const QString& AKeyText, TKeyMode AMode, int AKeyDownDelay, int AInterkeyDelay,
-                       const TStopWait& AWait) override;
+                       const TStopWait& AWait, THeldKeys& AHeld) override;
+  void ReleaseKeys(const THeldKeys& AKeys) override;
 
 private:
   const QString FDisplayName;

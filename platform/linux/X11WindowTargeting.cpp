@@ -1,21 +1,46 @@
 #include "platform/linux/X11WindowTargeting.h"
 
+#include "platform/StopWait.h"
 #include "platform/linux/X11Connection.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <cstdint>
+#include <functional>
 
 namespace {
 
 using TSteady = std::chrono::steady_clock;
 
+// A descriptor that turns readable once a stop is requested, so that a
+// poll() for X events wakes for the stop as well.
+class TStopEvent {
+public:
+  explicit TStopEvent(const std::stop_token& AStop)
+      : FWake(AStop, [this] {
+          const std::uint64_t one = 1;
+          [[maybe_unused]] const ssize_t written = write(FDescriptor.Fd, &one, sizeof one);
+        }) {}
+  int Fd() const { return FDescriptor.Fd; }  // -1 (which poll() skips) when none could be made
+
+private:
+  struct TDescriptor {
+    int Fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ~TDescriptor() {
+      if (Fd >= 0) close(Fd);
+    }
+  } FDescriptor;  // declared first: closed only after the callback is gone
+  std::stop_callback<std::function<void()>> FWake;
+};
+
 class TX11WindowSession final : public IWindowSession {
 public:
-  TX11WindowSession(TX11Connection& AConnection, int AConfirmMs)
-      : FConnection(AConnection), FDisplay(AConnection.Get()), FConfirmMs(AConfirmMs) {}
+  TX11WindowSession(TX11Connection& AConnection, int AConfirmMs, std::stop_token AStop = {})
+      : FConnection(AConnection), FDisplay(AConnection.Get()), FConfirmMs(AConfirmMs), FStop(std::move(AStop)) {}
 
   QString ForegroundTitle() override {
     if (ManagerPresent()) return FConnection.Title(ActiveWindow());
@@ -114,37 +139,39 @@ private:
     if (FConnection.SyncAndTakeError() != 0) return false;
 
     const TSteady::time_point deadline = TSteady::now() + std::chrono::milliseconds(FConfirmMs);
+    const TStopEvent stopEvent(FStop);
     for (;;) {
       if (ActiveWindow() == AWindow && FocusIsWithin(AWindow)) return true;
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TSteady::now()).count();
-      if (left <= 0 || FConnection.Broken()) return false;
+      if (left <= 0 || FConnection.Broken() || FStop.stop_requested()) return false;
       while (XPending(FDisplay) > 0) {  // only root property changes are selected: they just wake us
         XEvent event;
         XNextEvent(FDisplay, &event);
       }
-      // A property change wakes the wait; the focus has no event here, so look again every 20 ms.
-      pollfd descriptor{ConnectionNumber(FDisplay), POLLIN, 0};
-      poll(&descriptor, 1, int(std::min<long long>(left, 20)));
+      // A property change or a stop wakes the wait; the focus has no event
+      // here, so look again every 20 ms.
+      pollfd descriptors[] = {{ConnectionNumber(FDisplay), POLLIN, 0}, {stopEvent.Fd(), POLLIN, 0}};
+      poll(descriptors, 2, int(std::min<long long>(left, 20)));
     }
   }
 
   TX11Connection& FConnection;
   Display* const FDisplay;
   const int FConfirmMs;
+  const std::stop_token FStop;
   std::optional<bool> FManager;
 };
 
 }  // namespace
 
-TTargetResult TX11WindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs) {
+TTargetResult TX11WindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) {
   if (ATarget.isEmpty()) return TTargetResult::trNoTarget;
   QString problem;
   const std::unique_ptr<TX11Connection> connection = TX11Connection::Open(FDisplayName, problem);
   if (!connection) return TTargetResult::trUnavailable;
-  TX11WindowSession session(*connection, FConfirmMs);
-  return RunTargetActivation(session, ATarget, AActivatePauseMs, [](int AMilliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(AMilliseconds));
-  });
+  TX11WindowSession session(*connection, FConfirmMs, AStop);
+  return RunTargetActivation(session, ATarget, AActivatePauseMs, AStop,
+                             [&](int AMilliseconds) { return SleepUnlessStopped(AStop, AMilliseconds); });
 }
 
 QString TX11WindowTargeting::ForegroundTitle() {

@@ -1,5 +1,7 @@
 #include "platform/sim/SimMacroServices.h"
 
+#include "platform/StopWait.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -31,7 +33,7 @@ QStringList TSimMacroJournal::Lines() const {
 // --- keystrokes
 
 TTypeResult TSimKeystrokes::TypeKeys(const QString& AKeyText, TKeyMode AMode, int AKeyDownDelay,
-                                     int AInterkeyDelay, const TStopWait& AWait) {
+                                     int AInterkeyDelay, const TStopWait& AWait, THeldKeys& AHeld) {
   const QString request =
       QStringLiteral("%1 %2 %3 %4").arg(ModeName(AMode), AKeyText).arg(AKeyDownDelay).arg(AInterkeyDelay);
   {
@@ -47,7 +49,6 @@ TTypeResult TSimKeystrokes::TypeKeys(const QString& AKeyText, TKeyMode AMode, in
     void SendKey(int AVirtualKey, bool ADown) override {
       Record(QStringLiteral("%1 %2").arg(ADown ? QStringLiteral("down") : QStringLiteral("up")).arg(AVirtualKey));
     }
-    void Sleep(int AMilliseconds) override { Record(QStringLiteral("sleep %1").arg(AMilliseconds)); }
     void Record(const QString& AEvent) {
       const std::lock_guard lock(FOwner.FLock);
       FOwner.FEvents << AEvent;
@@ -61,9 +62,22 @@ TTypeResult TSimKeystrokes::TypeKeys(const QString& AKeyText, TKeyMode AMode, in
     recorder.Record(QStringLiteral("wait %1").arg(AMilliseconds));
     return AWait(AMilliseconds);
   };
-  const bool done = TypeKeyStrokes(ParseKeyText(AKeyText), AMode, AKeyDownDelay, AInterkeyDelay, recorder, wait);
+  const bool done =
+      TypeKeyStrokes(ParseKeyText(AKeyText), AMode, AKeyDownDelay, AInterkeyDelay, recorder, wait, AHeld);
   if (!done) recorder.Record(QStringLiteral("stopped"));
   return done ? TTypeResult::ttDone : TTypeResult::ttStopped;
+}
+
+void TSimKeystrokes::ReleaseKeys(const THeldKeys& AKeys) {
+  QStringList codes;
+  {
+    const std::lock_guard lock(FLock);
+    for (auto key = AKeys.rbegin(); key != AKeys.rend(); ++key) {
+      FEvents << QStringLiteral("up %1").arg(*key);
+      codes << QString::number(*key);
+    }
+  }
+  Note(FJournal, QStringLiteral("keys: release ") + codes.join(QLatin1Char(' ')));
 }
 
 QStringList TSimKeystrokes::Requests() const {
@@ -111,16 +125,19 @@ private:
   TSimWindowTargeting& FOwner;
 };
 
-TTargetResult TSimWindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs) {
+TTargetResult TSimWindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) {
   if (ATarget.isEmpty()) return TTargetResult::trNoTarget;
   if (!UnavailableReason().isEmpty()) return TTargetResult::trUnavailable;
   TSession session(*this);
-  return RunTargetActivation(session, ATarget, AActivatePauseMs, [this](int AMilliseconds) {
+  return RunTargetActivation(session, ATarget, AActivatePauseMs, AStop, [&](int AMilliseconds) {
     {
       const std::lock_guard lock(FLock);
       FPauses << AMilliseconds;
     }
     Note(FJournal, QStringLiteral("window: pause %1").arg(AMilliseconds));
+    if (SleepUnlessStopped(AStop, AMilliseconds)) return true;
+    Note(FJournal, QStringLiteral("window: pause stopped"));
+    return false;
   });
 }
 
@@ -172,8 +189,9 @@ QList<int> TSimWindowTargeting::Pauses() const {
 
 // --- sound
 
-TServiceResult TSimSoundPlayer::PlayWaveFile(const QString& AFileName) {
+TServiceResult TSimSoundPlayer::PlayWaveFile(const QString& AFileName, std::stop_token AStop) {
   std::function<void(const QString&)> onPlay;
+  int length = 0;
   {
     const std::lock_guard lock(FLock);
     if (!QFileInfo(AFileName).isFile())
@@ -182,10 +200,18 @@ TServiceResult TSimSoundPlayer::PlayWaveFile(const QString& AFileName) {
     if (!FFailure.Ok()) return FFailure;
     FPlayed << AFileName;
     onPlay = FOnPlay;
+    length = FPlayLength;
   }
   Note(FJournal, QStringLiteral("sound: play ") + AFileName);
   if (onPlay) onPlay(AFileName);
-  return TServiceResult::Success();
+  if (SleepUnlessStopped(AStop, length)) return TServiceResult::Success();
+  Note(FJournal, QStringLiteral("sound: stopped ") + AFileName);
+  return TServiceResult::Failure(TServiceStatus::ssStopped, QStringLiteral("play(%1): stopped").arg(AFileName));
+}
+
+void TSimSoundPlayer::SetPlayLength(int AMilliseconds) {
+  const std::lock_guard lock(FLock);
+  FPlayLength = AMilliseconds;
 }
 
 QStringList TSimSoundPlayer::Played() const {

@@ -30,13 +30,15 @@ private:
 
 // Types nothing: records each request ("keys: text aB{ENTER}c 100 100") and
 // the key events and waits the typing routine makes of it ("down 16",
-// "sleep 100", "up 66", "wait 100"). Plain sleeps take no time here; waits go
-// to the caller's wait, so a stop request ends typing as it would for real.
+// "wait 100", "up 66"); a release of held keys is "keys: release 66 16" with
+// the events "up 66", "up 16". Waits go to the caller's wait, so a stop
+// request ends typing as it would for real.
 class TSimKeystrokes final : public IKeystrokes {
 public:
   explicit TSimKeystrokes(TSimMacroJournal* AJournal = nullptr) : FJournal(AJournal) {}
   TTypeResult TypeKeys(const QString& AKeyText, TKeyMode AMode, int AKeyDownDelay, int AInterkeyDelay,
-                       const TStopWait& AWait) override;
+                       const TStopWait& AWait, THeldKeys& AHeld) override;
+  void ReleaseKeys(const THeldKeys& AKeys) override;
   QStringList Requests() const;  // "text aB 100 100", "down {LSHIFT} 0 0", "up ..."
   QStringList Events() const;    // every request's key events and waits, in order
   void SetUnavailable(bool AUnavailable);
@@ -51,11 +53,12 @@ private:
 
 // A window system of titled top-level windows, one of them (or a window that
 // is not listed) in front. Activation runs the real routine over it and
-// records "activate <title>" and "pause <ms>" (the pause takes no time).
+// records "activate <title>" and "pause <ms>"; the pause takes its time and
+// ends at a stop ("pause stopped").
 class TSimWindowTargeting final : public IWindowTargeting {
 public:
   explicit TSimWindowTargeting(TSimMacroJournal* AJournal = nullptr) : FJournal(AJournal) {}
-  TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs) override;
+  TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) override;
   QString ForegroundTitle() override;
   QString UnavailableReason() override;
 
@@ -84,15 +87,18 @@ private:
 
 // Plays nothing. A file that does not exist on disk gives ssNotFound, as for
 // real; others are recorded in Played() ("sound: play <path>") unless a
-// failure is injected. OnPlay, when set, runs on the calling thread before
-// the call returns, so a test can hold a worker inside the sound.
+// failure is injected, and then "sound" for the play length, which a stop
+// ends ("sound: stopped <path>", ssStopped). OnPlay, when set, runs on the
+// calling thread before that and ignores stops, so a test can hold a worker
+// inside a sound that never ends.
 class TSimSoundPlayer final : public ISoundPlayer {
 public:
   explicit TSimSoundPlayer(TSimMacroJournal* AJournal = nullptr) : FJournal(AJournal) {}
-  TServiceResult PlayWaveFile(const QString& AFileName) override;
+  TServiceResult PlayWaveFile(const QString& AFileName, std::stop_token AStop) override;
   QStringList Played() const;
   void FailWith(TServiceStatus AStatus, const QString& AProblem);  // ssOk: succeed again
   void SetOnPlay(std::function<void(const QString&)> AOnPlay);
+  void SetPlayLength(int AMilliseconds);  // 0 at first
 
 private:
   TSimMacroJournal* const FJournal;
@@ -100,6 +106,7 @@ private:
   QStringList FPlayed;
   TServiceResult FFailure;
   std::function<void(const QString&)> FOnPlay;
+  int FPlayLength = 0;
 };
 
 // Opens nothing: records each file name exactly as passed ("open: <name>").

@@ -3,8 +3,11 @@
 #include "macros/SimDriverLinks.h"
 #include "platform/sim/SimMacroServices.h"
 #include "platform/sim/SimPlatform.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <chrono>
 #include <thread>
@@ -85,12 +88,72 @@ TEST_F(MacroControlTest, SingleInstanceMacrosRunOnceAtATime) {
   EXPECT_NE(rows[0].Id, rows[1].Id);
   EXPECT_TRUE(Control.IsMacroRunning(QStringLiteral("Fire")));
   EXPECT_FALSE(Control.IsMacroRunning(QStringLiteral("fire")));
+  Host.Logged.clear();
   const auto start = std::chrono::steady_clock::now();
   Control.TerminateTask(rows[0].Id);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << "the pause ends at once";
   ASSERT_EQ(Control.RunningTasks().size(), 1);
   EXPECT_EQ(Control.RunningTasks()[0].Id, rows[1].Id);
-  EXPECT_EQ(Host.Logged.last(), QStringLiteral("End")) << "a stopped run still ends normally";
+  // (The other run's own lines may come after it: runs are not ordered.)
+  EXPECT_EQ(Host.Logged.count(QStringLiteral("End")), 1) << "a stopped run still ends normally";
+}
+
+// A task posts its end before it counts as finished, so a stop that has
+// waited for it always finds the end to deliver.
+TEST_F(MacroControlTest, TerminateReturnsWithTheTaskGone) {
+  AddMacro(QStringLiteral("Hold"), {Line({"PAUSE", "60000"})});
+  for (int run = 0; run < 30; ++run) {
+    Start(QStringLiteral("Hold"));
+    Start(QStringLiteral("Hold"));
+    const auto rows = Control.RunningTasks();
+    ASSERT_EQ(rows.size(), 2);
+    Control.TerminateTask(rows[0].Id);
+    ASSERT_EQ(Control.RunningTasks().size(), 1) << "run " << run;
+    Start(QStringLiteral("Hold"));
+    Control.TerminateAllTasks();
+    ASSERT_TRUE(Control.RunningTasks().isEmpty()) << "run " << run;
+  }
+}
+
+// A stopped run lets go of the buttons, hat directions and mouse buttons it
+// holds; a run that ends by itself leaves them for another macro to release.
+TEST_F(MacroControlTest, AStoppedRunLetsGoOfWhatItHolds) {
+  Sim->Windows.AddWindow(QStringLiteral("Game"));
+  Sim->Windows.SetForeground(QStringLiteral("Game"));
+  Host.Targeting = true;
+  Host.Profile.TargetApp = QStringLiteral("Game");
+  const QRegularExpression reports(QStringLiteral("^(button|hat|mouse) "));
+  const auto runUntilReported = [&](const QString& AReport) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Host.Links.Calls.contains(AReport) && std::chrono::steady_clock::now() < deadline) {
+      MainThread.RunPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Host.Links.Calls.contains(AReport);
+  };
+
+  AddMacro(QStringLiteral("Hold"), {Line({"OUTPUT_JOY_BUTTON_DOWN", "B005"}), Line({"OUTPUT_JOY_HAT_DOWN", "2"}),
+                                    Line({"OUTPUT_JOY_BUTTON_DOWN", "B007"}), Line({"OUTPUT_JOY_BUTTON_UP", "B007"}),
+                                    Line({"MOUSE_MOVE_REL", "0", "0", "6", "60000", "0"})});
+  Start(QStringLiteral("Hold"));
+  ASSERT_TRUE(runUntilReported(QStringLiteral("mouse rel 2 0 0")));
+  Host.Links.Calls.clear();
+  Control.TerminateTask(Control.RunningTasks()[0].Id);
+  EXPECT_EQ(Host.Links.Calls.filter(reports), (QStringList{"button 5 up", "hat 2 up", "mouse rel 0 0 0"}));
+
+  AddMacro(QStringLiteral("Drag"), {Line({"MOUSE_MOVE_ABS", "100", "200", "2", "60000", "0"})});
+  Start(QStringLiteral("Drag"));
+  ASSERT_TRUE(runUntilReported(QStringLiteral("mouse abs 1 1000 2000")));
+  Host.Links.Calls.clear();
+  Control.TerminateAllTasks();
+  EXPECT_EQ(Host.Links.Calls.filter(reports), QStringList{"mouse abs 0 1000 2000"});
+
+  AddMacro(QStringLiteral("Press"), {Line({"OUTPUT_JOY_BUTTON_DOWN", "B009"})});
+  Host.Links.Calls.clear();
+  Start(QStringLiteral("Press"));
+  ASSERT_TRUE(RunUntilIdle());
+  Control.TerminateAllTasks();
+  EXPECT_EQ(Host.Links.Calls.filter(reports), QStringList{"button 9 down"});
 }
 
 TEST_F(MacroControlTest, ScriptLimitsAndInlineExpansion) {
@@ -170,6 +233,58 @@ TEST_F(MacroControlTest, MouseMessagesAndAsyncAndStopAllFromInside) {
   ASSERT_TRUE(RunUntilIdle()) << "STOP_ALL_MACROS stops the long pause and its own run";
   EXPECT_TRUE(Host.Logged.contains(QStringLiteral("Macro [long[!]] is already running.")));
   EXPECT_EQ(Host.Logged.count(QStringLiteral("Running Macro: long[!]")), 1);
+}
+
+TEST_F(MacroControlTest, StopAllRefusesTheStartsItDeliversWithoutALogLine) {
+  AddMacro(QStringLiteral("B"), {Line({"PAUSE", "60000"})});
+  AddMacro(QStringLiteral("A"), {Line({"MACRO_ASYNC", "B", "0"}), Line({"RUN_FILE", "after"}), Line({"PAUSE", "60000"})});
+  Start(QStringLiteral("A"));
+  // Once A has opened its file, its MACRO_ASYNC waits undelivered in the queue.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (Sim->Files.Opened().isEmpty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(Sim->Files.Opened(), QStringList{QStringLiteral("after")});
+  Host.Logged.clear();
+  Control.TerminateAllTasks();
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+  EXPECT_EQ(Host.Logged.filter(QStringLiteral("Running Macro")), QStringList());
+  EXPECT_EQ(Host.Logged.count(QStringLiteral("Begin")), 0);
+}
+
+TEST_F(MacroControlTest, AMacroThatStartsItselfTwiceIsBoundedAndLoggedOnce) {
+  AddMacro(QStringLiteral("Twice"),
+           {Line({"MACRO_ASYNC", "Twice", "0"}), Line({"MACRO_ASYNC", "Twice", "0"}), Line({"PAUSE", "1000"})});
+  Start(QStringLiteral("Twice"));
+  qsizetype most = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  while (std::chrono::steady_clock::now() < until && most <= TMacroControl::MaxRunningTasks) {
+    MainThread.RunPending();
+    most = std::max(most, Control.RunningTasks().size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(most, TMacroControl::MaxRunningTasks) << "the runaway reaches the limit and stays within it";
+  const QStringList refused = Host.Logged.filter(QStringLiteral("**"));
+  ASSERT_EQ(refused.size(), 1) << "one line for the whole burst";
+  EXPECT_TRUE(refused[0].startsWith(QStringLiteral("** 256 macros are running"))) << refused[0].toStdString();
+  Control.TerminateAllTasks();
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+}
+
+// Stops are requested all at once and waited for together: tasks stuck in a
+// service that ignores the stop cost one stop wait, not one each.
+TEST_F(MacroControlTest, StuckTasksAreWaitedForTogether) {
+  std::atomic<bool> release{false};
+  Sim->Sound.SetOnPlay([&](const QString&) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  AddMacro(QStringLiteral("Stuck"), {Line({"PLAY_SOUND", QStringLiteral(STICKWEAVE_TEST_WAV)})});
+  for (int i = 0; i < 5; ++i) Start(QStringLiteral("Stuck"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  Control.TerminateAllTasks();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * TMacroControl::StopWaitMs));
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+  release = true;
 }
 
 TEST_F(MacroControlTest, ATaskThatDoesNotStopInTimeIsAbandonedSafely) {

@@ -1,12 +1,19 @@
 #include "macros/MacroTask.h"
+#include "platform/ThreadTiming.h"
 #include "platform/sim/SimMacroServices.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <sched.h>
+#include <sys/prctl.h>
+
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -107,28 +114,124 @@ TEST_F(MacroTaskTest, SendUdpDecodesAndAFailureEndsTheRunWithoutItsFinish) {
   EXPECT_EQ(Run({Line({"SEND_UDP", "127.0.0.1", "9000", "01"}), QStringLiteral("LOCK")}), QStringList{"SEND_UDP @0"});
 }
 
-TEST_F(MacroTaskTest, AStopEndsEveryWaitAtOnceAndTheRunStillFinishes) {
-  std::mutex lock;
-  QStringList posted;
-  std::atomic<bool> pausing{false};
+// A run's pauses and stops must keep their time while a game keeps the cores
+// busy: its thread has the timing that PrepareTimingThread gives.
+TEST_F(MacroTaskTest, ATaskThreadHasTheTimingOfATimingThread) {
+  long slack = 0;
+  int policy = -1;
+  std::thread([&] {
+    PrepareTimingThread();
+    slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    policy = sched_getscheduler(0);
+  }).join();
+  std::atomic<long> taskSlack = 0;
+  std::atomic<int> taskPolicy = -2;
   TMacroTaskParams params;
-  params.Commands = QStringList{Line({"PAUSE", "60000"}), Line({"PAUSE", "60000"}), QStringLiteral("LOCK")}.join(ScriptLineSeparator);
-  std::atomic<bool> ended{false};
+  params.Commands = QStringLiteral("LOCK");
   TMacroTask task(
-      7, params, std::make_shared<TMacroServices>(Services),
-      [&](TMacroMessage AMessage) {
-        const std::lock_guard guard(lock);
-        posted << Describe(AMessage);
-        pausing = true;
+      1, params, std::make_shared<TMacroServices>(Services),
+      [&](TMacroMessage) {
+        taskSlack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        taskPolicy = sched_getscheduler(0);
       },
-      [&] { ended = true; });
-  while (!pausing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const auto start = std::chrono::steady_clock::now();
-  task.RequestStop();
+      [] {});
   ASSERT_TRUE(task.WaitFinished(5000));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-  const std::lock_guard guard(lock);
-  EXPECT_EQ(posted, (QStringList{"PAUSE @0", "PAUSE @1", "LOCK @2", "finished"}));
+  EXPECT_LE(taskSlack, 1) << "not the default 50 µs";
+  EXPECT_EQ(taskSlack, slack);
+  EXPECT_EQ(taskPolicy, policy);
+}
+
+// Each long step of a run, stopped while under way: the run ends at once,
+// runs no further line, lets go of the keys it holds and still finishes.
+TEST_F(MacroTaskTest, AStopEndsEachLongStepAtOnceAndNothingMoreRuns) {
+  using TInStep = std::function<bool(const TSimMacroServices&, const QStringList&)>;
+  const auto posted = [](const char* AText) {
+    return TInStep([text = QString::fromLatin1(AText)](const TSimMacroServices&, const QStringList& APosted) {
+      return APosted.contains(text);
+    });
+  };
+  const auto journal = [](const char* AText) {
+    return TInStep([text = QString::fromLatin1(AText)](const TSimMacroServices& ASim, const QStringList&) {
+      return !ASim.Journal.Lines().filter(text).isEmpty();
+    });
+  };
+  const auto keyEvent = [](const char* AText) {
+    return TInStep([text = QString::fromLatin1(AText)](const TSimMacroServices& ASim, const QStringList&) {
+      return ASim.Keys.Events().contains(text);
+    });
+  };
+  QTemporaryDir dir;
+  const QString wav = dir.path() + QStringLiteral("/long.wav");
+  QFile(wav).open(QIODevice::WriteOnly);
+  struct TCase {
+    const char* Name;
+    QStringList Step;
+    TInStep InStep;
+    QStringList Posted;  // finish included
+    QString Released;    // the journal's key release, if any
+    bool TargetBehind = false;
+  };
+  const TCase cases[] = {
+      {"pause, with a key held down before it", {Line({"KEYBOARD_DOWN", "{LSHIFT}", "0", "0"}), Line({"PAUSE", "60000"})},
+       posted("PAUSE @1"), {"KEYBOARD_DOWN @0", "PAUSE @1", "finished"}, QStringLiteral("keys: release 160")},
+      {"sound", {Line({"PLAY_SOUND", wav})}, journal("sound: play"), {"PLAY_SOUND @0", "finished"}, {}},
+      {"mouse press duration", {Line({"MOUSE_MOVE_ABS", "100", "200", "2", "60000", "0"})},
+       posted("MOUSE_MOVE_ABS 2 @0"), {"MOUSE_MOVE_ABS 2 @0", "finished"}, {}},
+      {"target delay", {Line({"OUTPUT_JOY_BUTTON_DOWN", "B001"})}, journal("window: pause 60000"), {"finished"}, {},
+       true},
+      {"Shift delay", {Line({"KEYBOARD_TEXT", "B", "60000", "0"})}, keyEvent("down 16"), {"KEYBOARD_TEXT @0", "finished"},
+       QStringLiteral("keys: release 16")},
+      {"key held", {Line({"KEYBOARD_TEXT", "a", "60000", "0"})}, keyEvent("down 65"), {"KEYBOARD_TEXT @0", "finished"},
+       QStringLiteral("keys: release 65")},
+      {"interkey delay of a down line", {Line({"KEYBOARD_DOWN", "a", "0", "60000"})}, keyEvent("down 65"),
+       {"KEYBOARD_DOWN @0", "finished"}, QStringLiteral("keys: release 65")},
+  };
+  // What would run after the long step, were the run not stopped.
+  const QStringList after{Line({"RUN_FILE", "after"}), Line({"SEND_UDP", "127.0.0.1", "9000", "01"}),
+                          Line({"KEYBOARD_TEXT", "z", "0", "0"})};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sim = std::make_shared<TSimMacroServices>();
+    Sim->Sound.SetPlayLength(60000);
+    Sim->Windows.AddWindow(QStringLiteral("Game"));
+    Sim->Windows.SetForeground(c.TargetBehind ? QStringLiteral("Editor") : QStringLiteral("Game"));
+    TMacroServices services{std::shared_ptr<IKeystrokes>(Sim, &Sim->Keys), std::shared_ptr<IWindowTargeting>(Sim, &Sim->Windows),
+                            std::shared_ptr<ISoundPlayer>(Sim, &Sim->Sound), std::shared_ptr<IFileOpener>(Sim, &Sim->Files),
+                            std::shared_ptr<IUdpSender>(Sim, &Sim->Udp)};
+    TMacroTaskParams params;
+    params.Commands = (c.Step + after).join(ScriptLineSeparator);
+    params.TargetAppEnabled = true;
+    params.TargetApp = QStringLiteral("Game");
+    params.AppActivatePause = 60000;
+    std::mutex lock;
+    QStringList messages;
+    TMacroTask task(
+        1, params, std::make_shared<TMacroServices>(services),
+        [&](TMacroMessage AMessage) {
+          const std::lock_guard guard(lock);
+          messages << Describe(AMessage);
+        },
+        [] {});
+    const auto inStep = [&] {
+      const std::lock_guard guard(lock);
+      return c.InStep(*Sim, messages);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!inStep() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(inStep());
+    const auto start = std::chrono::steady_clock::now();
+    task.RequestStop();
+    ASSERT_TRUE(task.WaitFinished(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    const std::lock_guard guard(lock);
+    EXPECT_EQ(messages, c.Posted);
+    EXPECT_TRUE(Sim->Files.Opened().isEmpty());
+    EXPECT_TRUE(Sim->Udp.Sent().empty());
+    EXPECT_TRUE(Sim->Keys.Requests().filter(QStringLiteral("text z")).isEmpty());
+    EXPECT_EQ(Sim->Journal.Lines().filter(QStringLiteral("keys: release")),
+              c.Released.isEmpty() ? QStringList() : QStringList{c.Released});
+  }
 }
 
 }  // namespace

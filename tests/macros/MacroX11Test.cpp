@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QUdpSocket>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -44,7 +45,7 @@ TEST_P(MacroX11, KeyboardTextMacroTypesIntoItsTargetOnly) {
   services.Keystrokes = std::make_shared<TX11Keystrokes>(server.DisplayName());
   auto targeting = std::make_shared<TX11WindowTargeting>(server.DisplayName());
   services.Targeting = targeting;
-  ASSERT_TRUE(TargetReached(targeting->ActivateTarget(QStringLiteral("Notes"), 0)));
+  ASSERT_TRUE(TargetReached(targeting->ActivateTarget(QStringLiteral("Notes"), 0, {})));
 
   TMacroTaskParams params;
   params.TargetAppEnabled = true;
@@ -59,6 +60,39 @@ TEST_P(MacroX11, KeyboardTextMacroTypesIntoItsTargetOnly) {
   EXPECT_EQ(RunOnWorker(params, services), QStringList{QStringLiteral("finished")});
   EXPECT_EQ(other.Typed(), QString()) << "nothing is typed when the target is missing";
   EXPECT_EQ(target.Typed(), QStringLiteral("{Shift_L}Gear {Return}{Shift_L}Up")) << "and nothing more here";
+}
+
+// Keys that a stopped run holds down (a KEYBOARD_DOWN line, and the key of a
+// KEYBOARD_TEXT line held when the stop came) are released.
+TEST_P(MacroX11, AStoppedRunReleasesTheKeysItHolds) {
+  const QString missing = TXServer::MissingPrograms(GetParam());
+  if (!missing.isEmpty()) GTEST_SKIP() << "needs " << missing.toStdString();
+  TXServer server(GetParam());
+  ASSERT_TRUE(server.Started()) << server.Problem().toStdString();
+  TXTestWindow target(server.DisplayName(), QStringLiteral("Flight Deck"));
+  ASSERT_TRUE(target.Ready());
+  TMacroServices services;
+  auto keys = std::make_shared<TX11Keystrokes>(server.DisplayName());
+  services.Keystrokes = keys;
+  services.Targeting = std::make_shared<TX11WindowTargeting>(server.DisplayName());
+  TMacroTaskParams params;
+  params.TargetAppEnabled = true;
+  params.TargetApp = QStringLiteral("Flight Deck");
+  params.Commands = QStringList{Line({"KEYBOARD_DOWN", "{LSHIFT}", "0", "0"}), Line({"KEYBOARD_TEXT", "a", "60000", "0"}),
+                                Line({"KEYBOARD_TEXT", "b", "0", "0"})}
+                        .join(ScriptLineSeparator);
+  std::jthread worker([&](std::stop_token AStop) {
+    TStopWaiter waiter(AStop);
+    RunMacroTask(params, services, waiter, [](TMacroMessage) {});
+  });
+  QString typed;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!typed.contains(QLatin1Char('A')) && std::chrono::steady_clock::now() < deadline) typed = target.Typed();
+  worker.request_stop();
+  worker.join();
+  THeldKeys held;
+  keys->TypeKeys(QStringLiteral("q"), TKeyMode::kmText, 0, 0, [](int) { return true; }, held);
+  EXPECT_EQ(target.Typed(), QStringLiteral("{Shift_L}Aq")) << "no b, and no Shift on q";
 }
 
 INSTANTIATE_TEST_SUITE_P(, MacroX11, ::testing::Values(true, false),

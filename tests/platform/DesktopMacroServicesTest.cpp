@@ -195,7 +195,7 @@ TEST(PulseSoundPlayer, FailsPromptlyWithoutFileOrAudioOutput) {
     SCOPED_TRACE(c.File.toStdString());
     QElapsedTimer timer;
     timer.start();
-    const TServiceResult result = noServer.PlayWaveFile(c.File);
+    const TServiceResult result = noServer.PlayWaveFile(c.File, {});
     EXPECT_EQ(result.Status, c.Expected) << result.Problem.toStdString();
     EXPECT_LT(timer.elapsed(), 10000);  // it must not hang
   }
@@ -259,7 +259,7 @@ TEST(PulseSoundPlayer, PlaysToTheEndBeforeReturningAndSoundsMix) {
     workers[i] = std::thread([&, i] {
       QElapsedTimer timer;
       timer.start();
-      results[i] = player.PlayWaveFile(wave);
+      results[i] = player.PlayWaveFile(wave, {});
       elapsed[i] = timer.elapsed();
     });
   for (std::thread& worker : workers) worker.join();
@@ -268,6 +268,29 @@ TEST(PulseSoundPlayer, PlaysToTheEndBeforeReturningAndSoundsMix) {
     EXPECT_TRUE(results[i].Ok()) << results[i].Problem.toStdString();
     EXPECT_GE(elapsed[i], 550);  // the null sink plays in real time: at least the sound's length
   }
+}
+
+TEST(PulseSoundPlayer, AStopSilencesTheSoundAtOnce) {
+  if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+    GTEST_SKIP() << "needs pulseaudio (package pulseaudio)";
+  TPulseServer server;
+  ASSERT_TRUE(server.Ready) << server.Log().toStdString();
+  QTemporaryDir dir;
+  const QString wave = dir.filePath(QStringLiteral("long.wav"));
+  ASSERT_TRUE(WriteFile(wave, SineWave(10000)));
+  TPulseSoundPlayer player(QStringLiteral("unix:") + server.Socket);
+  std::stop_source stop;
+  std::thread stopper([&] {
+    QThread::msleep(300);
+    stop.request_stop();
+  });
+  QElapsedTimer timer;
+  timer.start();
+  const TServiceResult result = player.PlayWaveFile(wave, stop.get_token());
+  const qint64 elapsed = timer.elapsed();
+  stopper.join();
+  EXPECT_EQ(result.Status, TServiceStatus::ssStopped) << result.Problem.toStdString();
+  EXPECT_LT(elapsed, 2000) << "a 10 s sound, stopped after 0.3 s";
 }
 
 }  // namespace

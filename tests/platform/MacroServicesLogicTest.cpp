@@ -63,12 +63,14 @@ TEST(TypeKeyStrokes, SendsKeysAndWaitsPerMode) {
   };
   const TCase cases[] = {
       {"text: taps; a capital inside Shift; named key", QStringLiteral("aB{ENTER}c"), TKeyMode::kmText, 100, 50,
-       QStringList{"down 65", "wait 100", "up 65", "wait 50",                                         //
-                   "down 16", "sleep 100", "down 66", "wait 100", "up 66", "up 16", "wait 100", "wait 50",  //
+       QStringList{"down 65", "wait 100", "up 65", "wait 50",                                        //
+                   "down 16", "wait 100", "down 66", "wait 100", "up 66", "up 16", "wait 100", "wait 50",  //
                    "down 13", "wait 100", "up 13", "wait 50",                                         //
                    "down 67", "wait 100", "up 67", "wait 50"}},
       {"down: nothing released", QStringLiteral("{LSHIFT}B"), TKeyMode::kmDown, 30, 5,
-       QStringList{"down 160", "wait 5", "down 16", "sleep 30", "down 66", "wait 5"}},
+       QStringList{"down 160", "wait 5", "down 16", "wait 30", "down 66", "wait 5"}},
+      {"a negative Shift delay waits 0 ms", QStringLiteral("B"), TKeyMode::kmDown, -30, 5,
+       QStringList{"down 16", "wait 0", "down 66", "wait 5"}},
       {"up: releases, Shift after the key", QStringLiteral("{LSHIFT}B"), TKeyMode::kmUp, 30, 5,
        QStringList{"up 160", "wait 5", "up 66", "up 16", "wait 30", "wait 5"}},
       {"unknown name: only the interkey wait", QStringLiteral("{NOPE}"), TKeyMode::kmText, 10, 20,
@@ -77,18 +79,43 @@ TEST(TypeKeyStrokes, SendsKeysAndWaitsPerMode) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TSimKeystrokes keys;
-    EXPECT_EQ(keys.TypeKeys(c.Text, c.Mode, c.Down, c.Interkey, [](int) { return true; }), TTypeResult::ttDone);
+    THeldKeys held;
+    EXPECT_EQ(keys.TypeKeys(c.Text, c.Mode, c.Down, c.Interkey, [](int) { return true; }, held), TTypeResult::ttDone);
     EXPECT_EQ(keys.Events(), c.Expected);
   }
 }
 
-TEST(TypeKeyStrokes, StopDuringHoldLeavesTheKeyDownAndEndsAtOnce) {
+// Every wait ends at a stop, the Shift delay too; the keys down at that
+// moment are listed for the caller to release.
+TEST(TypeKeyStrokes, AStopEndsTypingAtOnceAndListsTheKeysLeftDown) {
+  struct TCase {
+    const char* Name;
+    int StopAtWait;
+    QStringList Events;
+    THeldKeys Held;
+  };
+  const TCase cases[] = {
+      {"in the Shift delay", 3, {"down 65", "wait 10", "up 65", "wait 10", "down 16", "wait 10", "stopped"}, {16}},
+      {"while B is held", 4,
+       {"down 65", "wait 10", "up 65", "wait 10", "down 16", "wait 10", "down 66", "wait 10", "stopped"},
+       {16, 66}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSimKeystrokes keys;
+    int waits = 0;
+    const TStopWait stopping = [&](int) { return ++waits < c.StopAtWait; };
+    THeldKeys held{160};  // left down by an earlier line
+    EXPECT_EQ(keys.TypeKeys(QStringLiteral("aBc"), TKeyMode::kmText, 10, 10, stopping, held), TTypeResult::ttStopped);
+    EXPECT_EQ(keys.Events(), c.Events);
+    THeldKeys expected{160};
+    expected.insert(expected.end(), c.Held.begin(), c.Held.end());
+    EXPECT_EQ(held, expected);
+  }
   TSimKeystrokes keys;
-  std::atomic<int> waits = 0;
-  const TStopWait stopOnThirdWait = [&](int) { return ++waits < 3; };
-  EXPECT_EQ(keys.TypeKeys(QStringLiteral("aBc"), TKeyMode::kmText, 10, 10, stopOnThirdWait), TTypeResult::ttStopped);
-  EXPECT_EQ(keys.Events(), (QStringList{"down 65", "wait 10", "up 65", "wait 10", "down 16", "sleep 10", "down 66",
-                                        "wait 10", "stopped"}));
+  THeldKeys held{160};
+  keys.TypeKeys(QStringLiteral("{LSHIFT}x"), TKeyMode::kmUp, 0, 0, [](int) { return true; }, held);
+  EXPECT_EQ(held, THeldKeys{}) << "a key sent up is no longer held";
 }
 
 TEST(X11KeyTable, EveryKeyOfTheKeyTextHasAKeysym) {
@@ -158,7 +185,7 @@ TEST(TargetActivation, FollowsTheForegroundWindowAndTitles) {
     for (const QString& title : c.Windows) windows.AddWindow(title);
     windows.SetForeground(c.Foreground);
     windows.SetRefuseActivation(c.Refuse);
-    EXPECT_EQ(windows.ActivateTarget(c.Target, 25), c.Expected);
+    EXPECT_EQ(windows.ActivateTarget(c.Target, 25, {}), c.Expected);
     EXPECT_EQ(windows.Activations(), c.Activated);
     EXPECT_EQ(windows.Pauses(), c.Activated.isEmpty() ? QList<int>{} : QList<int>{25});
   }
@@ -167,10 +194,10 @@ TEST(TargetActivation, FollowsTheForegroundWindowAndTitles) {
 TEST(TargetActivation, NegativePauseCountsAsZeroAndUnavailableFails) {
   TSimWindowTargeting windows;
   windows.AddWindow(QStringLiteral("Game"));
-  EXPECT_EQ(windows.ActivateTarget(QStringLiteral("Game"), -5), TTargetResult::trActivated);
+  EXPECT_EQ(windows.ActivateTarget(QStringLiteral("Game"), -5, {}), TTargetResult::trActivated);
   EXPECT_EQ(windows.Pauses(), QList<int>{0});
   windows.SetUnavailable(QStringLiteral("no X11 display"));
-  EXPECT_EQ(windows.ActivateTarget(QStringLiteral("Game"), 0), TTargetResult::trUnavailable);
+  EXPECT_EQ(windows.ActivateTarget(QStringLiteral("Game"), 0, {}), TTargetResult::trUnavailable);
 }
 
 // --- WAV headers

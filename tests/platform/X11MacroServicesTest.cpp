@@ -13,12 +13,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <map>
+#include <stop_token>
 #include <thread>
 
 namespace {
 
 const TStopWait NoStop = [](int) { return true; };
+// The keys the typing calls of one test leave down (one test at a time).
+THeldKeys Held;
 
 // Runs AWork on a thread of its own, as a macro task would.
 template <typename FnT>
@@ -65,13 +69,13 @@ TEST_P(X11MacroServices, ActivatesTheTargetAndTypesExactlyTheKeyText) {
   TX11WindowTargeting targeting(DisplayName);
   TX11Keystrokes keys(DisplayName);
 
-  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(betaTitle, 0)));
+  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(betaTitle, 0, {})));
   EXPECT_EQ(targeting.ForegroundTitle(), betaTitle);
 
   const auto [activation, typing] = OnWorker([&] {
-    const TTargetResult activated = targeting.ActivateTarget(alphaTitle, 20);
+    const TTargetResult activated = targeting.ActivateTarget(alphaTitle, 20, {});
     return std::pair{activated, keys.TypeKeys(QStringLiteral("aB{ENTER}c{TAB}+?/1 {NUMPAD0}{NOPE}x"),
-                                              TKeyMode::kmText, 0, 0, NoStop)};
+                                              TKeyMode::kmText, 0, 0, NoStop, Held)};
   });
   EXPECT_EQ(activation, TTargetResult::trActivated);
   EXPECT_EQ(typing, TTypeResult::ttDone);
@@ -80,7 +84,36 @@ TEST_P(X11MacroServices, ActivatesTheTargetAndTypesExactlyTheKeyText) {
   EXPECT_EQ(alpha.Typed(), QStringLiteral("a{Shift_L}B{Return}c{Tab}=//1 0x"));
   EXPECT_EQ(beta.Typed(), QString());
   EXPECT_EQ(targeting.ForegroundTitle(), alphaTitle);
-  EXPECT_EQ(targeting.ActivateTarget(alphaTitle, 20), TTargetResult::trInFront);
+  EXPECT_EQ(targeting.ActivateTarget(alphaTitle, 20, {}), TTargetResult::trInFront);
+}
+
+// The window manager never focuses this window, so the activation waits
+// for a confirmation that does not come: a stop ends that wait at once.
+TEST_P(X11MacroServices, AStopEndsTheWaitForTheActivationConfirmation) {
+  if (!GetParam()) GTEST_SKIP() << "without a window manager nothing waits for a confirmation";
+  TXTestWindow aloof(DisplayName, QStringLiteral("Aloof"), true, false);
+  TXTestWindow other(DisplayName, QStringLiteral("Other"));
+  ASSERT_TRUE(aloof.Ready() && other.Ready());
+  TX11WindowTargeting targeting(DisplayName, 2000);
+  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(QStringLiteral("Other"), 0, {})));
+  const auto activate = [&](std::stop_token AStop) {
+    const auto start = std::chrono::steady_clock::now();
+    const TTargetResult result = targeting.ActivateTarget(QStringLiteral("Aloof"), 0, AStop);
+    return std::pair{result, std::chrono::steady_clock::now() - start};
+  };
+  const auto [unconfirmed, waited] = activate({});
+  EXPECT_EQ(unconfirmed, TTargetResult::trNotActivated);
+  EXPECT_GE(waited, std::chrono::milliseconds(1900)) << "the whole confirmation wait";
+
+  std::stop_source stop;
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop.request_stop();
+  });
+  const auto [stopped, took] = activate(stop.get_token());
+  stopper.join();
+  EXPECT_EQ(stopped, TTargetResult::trStopped);
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
 }
 
 TEST_P(X11MacroServices, DesktopListsTheVisibleWindowTitlesOnce) {
@@ -99,12 +132,12 @@ TEST_P(X11MacroServices, DownAndUpModesHoldAndReleaseKeys) {
   ASSERT_TRUE(window.Ready());
   TX11WindowTargeting targeting(DisplayName);
   TX11Keystrokes keys(DisplayName);
-  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(title, 0)));
+  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(title, 0, {})));
 
-  EXPECT_EQ(keys.TypeKeys(QStringLiteral("{LSHIFT}"), TKeyMode::kmDown, 0, 0, NoStop), TTypeResult::ttDone);
-  keys.TypeKeys(QStringLiteral("q"), TKeyMode::kmText, 0, 0, NoStop);
-  EXPECT_EQ(keys.TypeKeys(QStringLiteral("{LSHIFT}"), TKeyMode::kmUp, 0, 0, NoStop), TTypeResult::ttDone);
-  keys.TypeKeys(QStringLiteral("q"), TKeyMode::kmText, 0, 0, NoStop);
+  EXPECT_EQ(keys.TypeKeys(QStringLiteral("{LSHIFT}"), TKeyMode::kmDown, 0, 0, NoStop, Held), TTypeResult::ttDone);
+  keys.TypeKeys(QStringLiteral("q"), TKeyMode::kmText, 0, 0, NoStop, Held);
+  EXPECT_EQ(keys.TypeKeys(QStringLiteral("{LSHIFT}"), TKeyMode::kmUp, 0, 0, NoStop, Held), TTypeResult::ttDone);
+  keys.TypeKeys(QStringLiteral("q"), TKeyMode::kmText, 0, 0, NoStop, Held);
   EXPECT_EQ(window.Typed(), QStringLiteral("{Shift_L}Qq"));
 }
 
@@ -114,10 +147,10 @@ TEST_P(X11MacroServices, LockedCapsLockDoesNotInvertLettersAndStaysLocked) {
   ASSERT_TRUE(window.Ready());
   TX11WindowTargeting targeting(DisplayName);
   TX11Keystrokes keys(DisplayName);
-  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(title, 0)));
+  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(title, 0, {})));
 
   SetCapsLockLocked(DisplayName, true);
-  EXPECT_EQ(keys.TypeKeys(QStringLiteral("hEllo"), TKeyMode::kmText, 0, 0, NoStop), TTypeResult::ttDone);
+  EXPECT_EQ(keys.TypeKeys(QStringLiteral("hEllo"), TKeyMode::kmText, 0, 0, NoStop, Held), TTypeResult::ttDone);
   const bool stillLocked = SetCapsLockLocked(DisplayName, false);
   EXPECT_EQ(window.Typed(), QStringLiteral("h{Shift_L}Ello"));
   EXPECT_TRUE(stillLocked);
@@ -128,11 +161,11 @@ TEST_P(X11MacroServices, MissingTargetLeavesTheForegroundAlone) {
   TXTestWindow window(DisplayName, title);
   ASSERT_TRUE(window.Ready());
   TX11WindowTargeting targeting(DisplayName);
-  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(title, 0)));
+  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(title, 0, {})));
 
-  EXPECT_EQ(targeting.ActivateTarget(QStringLiteral("No such window"), 0), TTargetResult::trNotFound);
-  EXPECT_EQ(targeting.ActivateTarget(QStringLiteral("Present"), 0), TTargetResult::trNotFound);  // exact titles only
-  EXPECT_EQ(targeting.ActivateTarget(QString(), 0), TTargetResult::trNoTarget);
+  EXPECT_EQ(targeting.ActivateTarget(QStringLiteral("No such window"), 0, {}), TTargetResult::trNotFound);
+  EXPECT_EQ(targeting.ActivateTarget(QStringLiteral("Present"), 0, {}), TTargetResult::trNotFound);  // exact titles only
+  EXPECT_EQ(targeting.ActivateTarget(QString(), 0, {}), TTargetResult::trNoTarget);
   EXPECT_EQ(targeting.ForegroundTitle(), title);
 }
 
@@ -142,12 +175,12 @@ TEST_P(X11MacroServices, OwnWindowInFrontIsNotATarget) {
   TXTestWindow other(DisplayName, QStringLiteral("Other"));
   ASSERT_TRUE(ownWindow.Ready() && other.Ready());
   TX11WindowTargeting targeting(DisplayName);
-  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(QStringLiteral("Other"), 0)));
+  ASSERT_TRUE(TargetReached(targeting.ActivateTarget(QStringLiteral("Other"), 0, {})));
 
   // Behind, it is brought to the front like any window; in front it is refused.
-  EXPECT_EQ(targeting.ActivateTarget(own, 0), TTargetResult::trActivated);
+  EXPECT_EQ(targeting.ActivateTarget(own, 0, {}), TTargetResult::trActivated);
   EXPECT_EQ(targeting.ForegroundTitle(), own);
-  EXPECT_EQ(targeting.ActivateTarget(own, 0), TTargetResult::trOwnWindow);
+  EXPECT_EQ(targeting.ActivateTarget(own, 0, {}), TTargetResult::trOwnWindow);
 }
 
 // A window manager's lists can name windows that are already gone; the
@@ -177,15 +210,15 @@ TEST(X11MacroServicesStale, VanishedWindowsDoNotEndTheProcess) {
 
   TX11WindowTargeting targeting(server.DisplayName());
   EXPECT_EQ(targeting.ForegroundTitle(), QString());
-  EXPECT_EQ(OnWorker([&] { return targeting.ActivateTarget(QStringLiteral("Gone"), 0); }), TTargetResult::trNotFound);
+  EXPECT_EQ(OnWorker([&] { return targeting.ActivateTarget(QStringLiteral("Gone"), 0, {}); }), TTargetResult::trNotFound);
   XCloseDisplay(display);
 }
 
 TEST(X11MacroServicesUnavailable, WithoutADisplayNothingIsSent) {
   TX11WindowTargeting targeting(QStringLiteral(":65433"));
   TX11Keystrokes keys(QStringLiteral(":65433"));
-  EXPECT_EQ(targeting.ActivateTarget(QStringLiteral("Game"), 0), TTargetResult::trUnavailable);
-  EXPECT_EQ(keys.TypeKeys(QStringLiteral("a"), TKeyMode::kmText, 0, 0, NoStop), TTypeResult::ttUnavailable);
+  EXPECT_EQ(targeting.ActivateTarget(QStringLiteral("Game"), 0, {}), TTargetResult::trUnavailable);
+  EXPECT_EQ(keys.TypeKeys(QStringLiteral("a"), TKeyMode::kmText, 0, 0, NoStop, Held), TTypeResult::ttUnavailable);
   EXPECT_FALSE(targeting.UnavailableReason().isEmpty());
 
   // Under Wayland without XWayland there is no DISPLAY to fall back on.
@@ -195,7 +228,7 @@ TEST(X11MacroServicesUnavailable, WithoutADisplayNothingIsSent) {
   qputenv("WAYLAND_DISPLAY", "wayland-0");
   TX11WindowTargeting fromEnvironment;
   const QString reason = fromEnvironment.UnavailableReason();
-  const TTargetResult result = fromEnvironment.ActivateTarget(QStringLiteral("Game"), 0);
+  const TTargetResult result = fromEnvironment.ActivateTarget(QStringLiteral("Game"), 0, {});
   display.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", display);
   wayland.isNull() ? qunsetenv("WAYLAND_DISPLAY") : qputenv("WAYLAND_DISPLAY", wayland);
   EXPECT_TRUE(reason.contains(QLatin1String("Wayland"))) << reason.toStdString();

@@ -131,38 +131,67 @@ TEST(SelectProfile, OkOnlyForAnotherProfile) {
 
 namespace {
 
-TEST(RunningMacros, ListedWhileRunningAndStoppedFromThePopup) {
-  QTemporaryDir root;
-  TSimPlatform sim(root.path());
-  TQtMainThread mainThread(qApp);
-  TIdleComponents idle;
-  TEngine engine(sim.Platform, mainThread, idle.All());
-  engine.Create();
-  TfrmMain window(engine);
-  engine.Shown();
-  engine.tmrStartupTimerTimer();
-  TSKWProfile& profile = *engine.Profiles().Current();
-  const int hold = profile.AddMacro(QStringLiteral("Hold"), true);
-  profile.AddScriptItem(hold, -1, QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000"), true);
+// The window over an engine whose tasks post through the Qt event loop.
+// (Waits use QTest::qWaitFor with gtest checks: a failed QTRY_ check returns
+// without a gtest failure.)
+class RunningMacros : public ::testing::Test {
+protected:
+  RunningMacros() {
+    Engine.Create();
+    Window = std::make_unique<TfrmMain>(Engine);
+    Engine.Shown();
+    Engine.tmrStartupTimerTimer();
+    List = Window->findChild<QTreeWidget*>(QStringLiteral("lvThreads"));
+  }
+  int AddMacro(const QString& AName, const QStringList& ALines) {
+    TSKWProfile& profile = *Engine.Profiles().Current();
+    const int index = profile.AddMacro(AName, true);
+    for (const QString& line : ALines) profile.AddScriptItem(index, -1, line, true);
+    return index;
+  }
 
-  engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
-  engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
-  auto* list = window.findChild<QTreeWidget*>(QStringLiteral("lvThreads"));
-  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 2000);
-  EXPECT_EQ(list->topLevelItem(0)->text(2), QStringLiteral("Hold"));
-  EXPECT_NE(list->topLevelItem(0)->text(1), list->topLevelItem(1)->text(1));
+  QTemporaryDir Root;
+  TSimPlatform Sim{Root.path()};
+  TQtMainThread MainThread{qApp};
+  TIdleComponents Idle;
+  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
+  std::unique_ptr<TfrmMain> Window;
+  QTreeWidget* List = nullptr;
+};
+
+TEST_F(RunningMacros, ListedWhileRunningAndStoppedFromThePopup) {
+  const int hold = AddMacro(QStringLiteral("Hold"), {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
+  Engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
+  Engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 2; }, 2000));
+  EXPECT_EQ(List->topLevelItem(0)->text(2), QStringLiteral("Hold"));
+  EXPECT_NE(List->topLevelItem(0)->text(1), List->topLevelItem(1)->text(1));
   // Each run's pause is described in the log as it runs.
-  QTRY_COMPARE_WITH_TIMEOUT(engine.LogLines().Lines().filter(QStringLiteral("60000")).size(), 2, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Engine.LogLines().Lines().filter(QStringLiteral("60000")).size() == 2; }, 2000));
 
-  auto* popup = window.findChild<QMenu*>(QStringLiteral("pumThreads"));
+  auto* popup = Window->findChild<QMenu*>(QStringLiteral("pumThreads"));
   ASSERT_NE(popup, nullptr);
-  list->setCurrentItem(list->topLevelItem(0));
+  List->setCurrentItem(List->topLevelItem(0));
   popup->actions().at(0)->trigger();  // "Terminate"
-  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 1, 2000);
-  window.Action(QStringLiteral("actMacroStopAll"))->trigger();
-  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 0, 2000);
-  EXPECT_EQ(engine.LogLines().Lines().count(QStringLiteral("SCRIPT> End")), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 1; }, 2000));
+  Window->Action(QStringLiteral("actMacroStopAll"))->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 0; }, 2000));
+  EXPECT_EQ(Engine.LogLines().Lines().count(QStringLiteral("SCRIPT> End")), 2);
   EXPECT_EQ(popup->actions().at(1)->text(), QStringLiteral("Terminate All"));
+}
+
+// A pending rebuild is not put off by later changes: a macro that starts
+// short macros faster than every 50 ms is still listed while it runs.
+TEST_F(RunningMacros, ListedWhileTasksComeAndGoQuickly) {
+  const QChar f(1);
+  AddMacro(QStringLiteral("Brief"), {QStringLiteral("COMMENT") + f + QStringLiteral("gone soon")});
+  const int spawner = AddMacro(QStringLiteral("Spawner"), {QStringLiteral("REPEAT_START") + f + QStringLiteral("150"),
+                                                           QStringLiteral("MACRO_ASYNC") + f + QStringLiteral("Brief"),
+                                                           QStringLiteral("REPEAT_END")});
+  Engine.Macros().StartMacro(spawner, QStringLiteral("Spawner"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() > 0; }, 1000));
+  EXPECT_TRUE(Engine.Macros().IsMacroRunning(QStringLiteral("Spawner"))) << "listed while the spawner still runs";
+  Engine.Macros().TerminateAllTasks();
 }
 
 }  // namespace
