@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -56,14 +57,20 @@ void TEngine::CopyDistFiles() {
   Log(TLogType::ltSystem, QStringLiteral("Copying dist files..."));
   if (FSettings.IsFirstRun) {
     const QString dist = FSettings.RootPath + QStringLiteral("DistProfiles/");
-    for (const QString& name : files.FilesIn(dist, QStringLiteral("*.skwjson")))
-      files.CopyFileReplacing(dist + name, FSettings.ProfilesPath + name);  // a failure is ignored
+    for (const QString& name : files.FilesIn(dist, QStringLiteral("*.skwjson"))) CopyOrLog(dist + name, FSettings.ProfilesPath + name);
   }
   Log(TLogType::ltSystem, QStringLiteral("Copying Stickweave.xml..."));
-  // The 3D mouse configuration of this program, refreshed at every start; a failure is ignored.
-  if (files.ForceFolders(FSettings.DxWareCfgPath))
-    files.CopyFileReplacing(FSettings.RootPath + QStringLiteral("3DxWare/Stickweave.xml"),
-                            FSettings.DxWareCfgPath + QStringLiteral("Stickweave.xml"));
+  // The 3D mouse configuration of this program, refreshed at every start.
+  CopyOrLog(FSettings.RootPath + QStringLiteral("3DxWare/Stickweave.xml"), FSettings.DxWareCfgPath + QStringLiteral("Stickweave.xml"));
+}
+
+void TEngine::CopyOrLog(const QString& ASource, const QString& ADest) {
+  // A failed copy does not stop the start; it is reported.
+  IFileSystem& files = *FPlatform.Files;
+  QString problem = files.EnsureFolder(QFileInfo(ADest).path());
+  if (problem.isEmpty()) files.CopyFileReplacing(ASource, ADest, problem);
+  if (!problem.isEmpty())
+    Log(TLogType::ltSystem, QStringLiteral("**Unable to copy %1 to %2: %3").arg(ASource, ADest, problem));
 }
 
 void TEngine::Shown() {
@@ -137,11 +144,13 @@ void TEngine::Cleanup() {
   FComponents.Inputs->Stop3DMouse();
   if (FSettings.BackupLogsEnabled) {
     const QString path = FSettings.LogPath + LogFileName(FPlatform.Clock->NowLocal());
-    if (!FPlatform.Files->ForceFolders(FSettings.LogPath) || !FPlatform.Files->WriteLines(path, FLog.Lines()))
-      qWarning("**Unable to write the log file %s", qPrintable(path));
+    QString problem = FPlatform.Files->EnsureFolder(FSettings.LogPath);
+    if (problem.isEmpty()) FPlatform.Files->WriteLines(path, FLog.Lines(), problem);
+    // Too late for the file itself, but the window and standard output still show it.
+    if (!problem.isEmpty()) Log(TLogType::ltSystem, QStringLiteral("**Unable to write the log file: ") + problem);
   }
   if (!FSettings.Save(*FPlatform.Settings))
-    qWarning("**Unable to save the settings: %s", qPrintable(FPlatform.Settings->Problem()));
+    Log(TLogType::ltSystem, QStringLiteral("**Unable to save the settings: ") + FPlatform.Settings->Problem());
   FMacros.TerminateAllTasks();
   FShuttingDownPreparation = false;
 }

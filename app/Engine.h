@@ -84,6 +84,7 @@ public:
 private:
   void ShutdownTimer();
   void CopyDistFiles();
+  void CopyOrLog(const QString& ASource, const QString& ADest);
 
   TPlatform& FPlatform;
   IMainThread& FMainThread;

@@ -105,8 +105,9 @@ TOutcome TProfileOperations::Duplicate() {
   if (Current() == nullptr) return TOutcome::Done();
   QString name = Current()->Name + QStringLiteral("_1");
   while (FStore.Exists(name)) name += QStringLiteral("_1");
-  if (!FFiles.CopyFileReplacing(Current()->FullPath, FStore.FileOf(name))) {
-    const QString text = QStringLiteral("Unable to duplicate profile %1 as %2").arg(Current()->Name, name);
+  QString problem;
+  if (!FFiles.CopyFileReplacing(Current()->FullPath, FStore.FileOf(name), problem)) {
+    const QString text = QStringLiteral("Unable to duplicate profile %1 as %2: %3").arg(Current()->Name, name, problem);
     Log(TLogType::ltScript, QStringLiteral("**") + text);
     return TOutcome::Failed(QStringLiteral("Error"), {text});
   }
@@ -154,9 +155,11 @@ bool TProfileOperations::BackupAll() {
   bool allCopied = true;
   for (const QString& name : FStore.List) {
     const QString dest = folder + name + QLatin1Char('_') + stamp + QStringLiteral(".skwjson");
-    if (!FFiles.ForceFolders(folder) || !FFiles.CopyFileReplacing(FStore.FileOf(name), dest)) {
+    QString problem = FFiles.EnsureFolder(folder);
+    if (problem.isEmpty()) FFiles.CopyFileReplacing(FStore.FileOf(name), dest, problem);
+    if (!problem.isEmpty()) {
       Log(TLogType::ltSystem, QStringLiteral("**Backup failed."));
-      Log(TLogType::ltSystem, QStringLiteral("**Unable to copy %1 to %2").arg(FStore.FileOf(name), dest));
+      Log(TLogType::ltSystem, QStringLiteral("**Unable to copy %1 to %2: %3").arg(FStore.FileOf(name), dest, problem));
       allCopied = false;
     }
   }
@@ -169,10 +172,11 @@ TOutcome TProfileOperations::ExportTriggerSummary(QString& AWrittenFile) {
   Current()->PopulateTriggerSummary();
   if (Current()->TriggerSummary.Count() == 0) return TOutcome::Done();
   const QString file = FSettings.TriggerSummaryExportPath + QStringLiteral("TriggerSummary.csv");
-  if (!FFiles.ForceFolders(FSettings.TriggerSummaryExportPath) ||
-      !FFiles.WriteLines(file, TriggerSummaryExportLines(Current()->TriggerSummary))) {
-    Log(TLogType::ltSystem, QStringLiteral("**Unable to write ") + file);
-    return TOutcome::Failed(QStringLiteral("Export Trigger Summary"), {QStringLiteral("Unable to write ") + file});
+  QString problem = FFiles.EnsureFolder(FSettings.TriggerSummaryExportPath);
+  if (problem.isEmpty()) FFiles.WriteLines(file, TriggerSummaryExportLines(Current()->TriggerSummary), problem);
+  if (!problem.isEmpty()) {
+    Log(TLogType::ltSystem, QStringLiteral("**Unable to write ") + file + QStringLiteral(": ") + problem);
+    return TOutcome::Failed(QStringLiteral("Export Trigger Summary"), {QStringLiteral("Unable to write ") + file, problem});
   }
   AWrittenFile = file;
   return TOutcome::Told(QStringLiteral("Export Trigger Summary"),

@@ -1,7 +1,8 @@
 #include "core/ProfileFile.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
@@ -601,17 +602,8 @@ TResult<bool> ReadProfileJson(const QByteArray& AData, TSKWProfile& AProfile) {
 }
 
 TResult<bool> TSKWProfile::Save() const {
-  // A new file beside the old one, renamed over it only once complete.
-  QSaveFile file(FullPath);
-  if (!file.open(QIODevice::WriteOnly))
-    return TError{TErrorCode::ecIo, QStringLiteral("open(%1): %2").arg(FullPath, file.errorString())};
-  const QByteArray text = WriteProfileJson(*this);
-  if (file.write(text) != text.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return TError{TErrorCode::ecIo, QStringLiteral("write(%1): %2").arg(FullPath, reason)};
-  }
-  if (!file.commit()) return TError{TErrorCode::ecIo, QStringLiteral("commit(%1): %2").arg(FullPath, file.errorString())};
+  QString problem;
+  if (!WriteFileReplacing(FullPath, WriteProfileJson(*this), problem)) return TError{TErrorCode::ecIo, problem};
   return true;
 }
 

@@ -29,6 +29,7 @@ public:
   QMap<QString, QMap<QString, QVariant>> Keys;
   QString OpenKey;
   bool FailOpen = false;
+  bool FailFlush = false;  // Flush fails as on a full disk
   int Flushes = 0;
   QStringList* Journal = nullptr;  // "settings: flush" per successful flush
 
@@ -67,8 +68,8 @@ public:
 // The real file system with copy failures on demand and a record of copies.
 class TSimFileSystem final : public TRealFileSystem {
 public:
-  bool CopyFileReplacing(const QString& ASource, const QString& ADest) override;
-  bool WriteLines(const QString& APath, const QStringList& ALines) override;
+  bool CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) override;
+  bool WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) override;
   // Moves the file into <root>/Trash (kept, so a test can check it is recoverable).
   bool MoveToTrash(const QString& APath, QString& AError) override;
   QString TrashFolder;

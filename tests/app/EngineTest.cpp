@@ -2,6 +2,7 @@
 #include "core/ProfileFile.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/app/RecordingComponents.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,16 @@ TEST_F(EngineTest, CreationLogsAndCopiesDistProfilesOnTheFirstRunOnly) {
       << "the 3D mouse configuration is copied at every start";
 }
 
-TEST_F(EngineTest, FailedCopiesAreIgnored) {
+TEST_F(EngineTest, FailedCopiesAreLoggedAndTheStartGoesOn) {
   Sim.Files->FailCopies = true;
   auto engine = NewEngine();
   engine->Create();
   EXPECT_EQ(Sim.Files->Copies.size(), 2);
-  EXPECT_EQ(LogLines(*engine).size(), 3);
+  const QStringList lines = LogLines(*engine);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("SYSTEM> **Unable to copy ") + Root.path() + QStringLiteral("/bin/DistProfiles/Flight.skwjson to ")))
+      << lines[2].toStdString();
+  EXPECT_TRUE(lines[4].contains(QStringLiteral("Stickweave.xml: copy("))) << lines[4].toStdString();
   EXPECT_EQ(engine->Profiles().Current(), nullptr);
   engine->Shown();
   engine->tmrStartupTimerTimer();
@@ -237,6 +242,24 @@ TEST_F(EngineTest, NoLogFileWhenLogBackupIsOff) {
   engine->CloseQuery();
   EXPECT_TRUE(QDir(engine->Settings().LogPath).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(Sim.Journal.contains(QStringLiteral("settings: flush")));
+}
+
+TEST_F(EngineTest, AFailedLogFileOrSettingsSaveIsLoggedAtShutdown) {
+  auto engine = NewEngine();
+  engine->Create();
+  Sim.Settings->FailFlush = true;
+  {
+    const TFileSizeLimit full(64);  // the log text is longer
+    engine->CloseQuery();
+  }
+  const QStringList lines = LogLines(*engine);
+  const QString logFile = engine->Settings().LogPath + QStringLiteral("Log_261212143055.txt");
+  EXPECT_TRUE(lines.contains(QStringLiteral("SYSTEM> **Unable to write the log file: write(") + logFile +
+                             QStringLiteral("): File too large")))
+      << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(QFile::exists(logFile)) << "no empty or cut log file";
+  EXPECT_EQ(lines.last(), QStringLiteral("SYSTEM> **Unable to save the settings: write(") + engine->Settings().AppKey +
+                              QStringLiteral("): No space left on device"));
 }
 
 TEST_F(EngineTest, ASecondInstanceIsRefused) {
