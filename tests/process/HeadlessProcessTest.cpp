@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <memory>
 #include <random>
 
@@ -24,8 +25,18 @@ const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
 // A headless Stickweave in a throwaway home, killed if a test leaves it running.
 class THeadless {
 public:
-  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")}) {
+  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")}) : THeadless(AHome, 0, AArgs) {}
+  // With AFileSizeLimit > 0 no file of the program may grow beyond that many
+  // bytes: every larger write fails as on a full disk.
+  THeadless(const TTempHome& AHome, rlim_t AFileSizeLimit, QStringList AArgs = {QStringLiteral("--headless")}) {
     FProcess.setProcessEnvironment(AHome.Environment());
+    if (AFileSizeLimit > 0) {
+      FProcess.setChildProcessModifier([AFileSizeLimit] {
+        ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
+        const rlimit limit{AFileSizeLimit, AFileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
+    }
     FProcess.start(Binary, AArgs);
   }
   ~THeadless() {
@@ -119,6 +130,46 @@ TEST(HeadlessProcess, SecondSignalDuringTheGraceEndsAtOnce) {
   EXPECT_LT(timer.elapsed(), 2500);
   EXPECT_EQ(app.Process().exitCode(), 0);
   EXPECT_TRUE(QFileInfo::exists(home.ConfigFile()));
+}
+
+QByteArray ReadFile(const QString& APath) {
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Starts the program in AHome, lets it come up and stops it with SIGTERM;
+// what it wrote to standard output.
+QString RunOnce(const TTempHome& AHome, rlim_t AFileSizeLimit = 0) {
+  THeadless app(AHome, AFileSizeLimit);
+  EXPECT_TRUE(app.WaitRunning());
+  app.Signal(SIGTERM);
+  EXPECT_TRUE(app.WaitFinished(10000));
+  EXPECT_EQ(app.Process().exitCode(), 0);
+  return QString::fromUtf8(app.Out());
+}
+
+TEST(HeadlessProcess, AFullDiskAtShutdownIsReportedAndEveryOldFileKept) {
+  TTempHome home;
+  RunOnce(home);
+  const QString profile = home.DocumentsPath() + QStringLiteral("/Profiles/Default.skwjson");
+  const QByteArray settingsBefore = ReadFile(home.ConfigFile());
+  const QByteArray profileBefore = ReadFile(profile);
+  ASSERT_TRUE(settingsBefore.contains("IsFirstRun=0"));
+  ASSERT_TRUE(profileBefore.startsWith("\xEF\xBB\xBF{"));
+  const QStringList logsBefore = QDir(home.DocumentsPath() + QStringLiteral("/Logs")).entryList(QDir::Files);
+
+  const QString out = RunOnce(home, 64);
+  for (const QString& line :
+       {QStringLiteral("SYSTEM> **Unable to save profile: write(%1): File too large").arg(profile),
+        QStringLiteral("SYSTEM> **Unable to save the settings: write(%1): File too large").arg(home.ConfigFile())})
+    EXPECT_TRUE(out.contains(line + QLatin1Char('\n'))) << line.toStdString() << "\nin:\n" << out.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("SYSTEM> \\*\\*Unable to write the log file: write\\(.*/Logs/Log_\\d{12}\\.txt\\): File too large\n"))
+                  .match(out)
+                  .hasMatch())
+      << out.toStdString();
+  EXPECT_EQ(ReadFile(home.ConfigFile()), settingsBefore);
+  EXPECT_EQ(ReadFile(profile), profileBefore);
+  EXPECT_EQ(QDir(home.DocumentsPath() + QStringLiteral("/Logs")).entryList(QDir::Files), logsBefore) << "no empty log file";
 }
 
 TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
