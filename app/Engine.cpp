@@ -57,7 +57,12 @@ void TEngine::CopyDistFiles() {
   Log(TLogType::ltSystem, QStringLiteral("Copying dist files..."));
   if (FSettings.IsFirstRun) {
     const QString dist = FSettings.RootPath + QStringLiteral("DistProfiles/");
-    for (const QString& name : files.FilesIn(dist, QStringLiteral("*.skwjson"))) CopyOrLog(dist + name, FSettings.ProfilesPath + name);
+    const QString pattern = QStringLiteral("*.skwjson");
+    const QStringList existing = files.FilesIn(FSettings.ProfilesPath, pattern);
+    for (const QString& name : files.FilesIn(dist, pattern)) {
+      // A profile the user already has, in any letter case, stays as it is.
+      if (!existing.contains(name, Qt::CaseInsensitive)) CopyOrLog(dist + name, FSettings.ProfilesPath + name);
+    }
   }
   Log(TLogType::ltSystem, QStringLiteral("Copying Stickweave.xml..."));
   // The 3D mouse configuration of this program, refreshed at every start.

@@ -117,13 +117,14 @@ bool TIniSettingsStore::Open(const QString& AKey) {
   FProblem.clear();
   FPath.clear();
   FValues.clear();
+  const QString path = FileFor(FFolder, AKey);
+  const QFileInfo info(path);
+  FIsNew = !info.exists();
   if (!QDir().mkpath(FFolder)) {
     FProblem = QStringLiteral("mkdir(%1): cannot create the settings folder").arg(FFolder);
     return false;
   }
-  const QString path = FileFor(FFolder, AKey);
-  const QFileInfo info(path);
-  if (!info.exists()) {
+  if (FIsNew) {
     FPath = path;
     return true;
   }

@@ -23,6 +23,7 @@ public:
 
   bool Open(const QString& AKey) override;
   QString Problem() const override { return FProblem; }
+  bool IsNew() const override { return FIsNew; }
   std::optional<bool> ReadBool(const QString& AName) const override;
   std::optional<int> ReadInteger(const QString& AName) const override;
   std::optional<QString> ReadString(const QString& AName) const override;
@@ -42,5 +43,6 @@ private:
   QString FFolder;
   QString FProblem;
   QString FPath;  // empty while nothing is open
+  bool FIsNew = false;
   QMap<QString, QVariant> FValues;
 };

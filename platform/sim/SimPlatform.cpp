@@ -15,6 +15,7 @@ QSet<QString>& HeldNames() {
 
 bool TSimSettingsStore::Open(const QString& AKey) {
   OpenKey = AKey;
+  FIsNew = !Keys.contains(AKey);
   if (FailOpen) {
     FProblem = QStringLiteral("open(%1): access denied").arg(AKey);
     return false;

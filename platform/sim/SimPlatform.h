@@ -17,6 +17,7 @@ class TSimSettingsStore final : public ISettingsStore {
 public:
   bool Open(const QString& AKey) override;
   QString Problem() const override { return FProblem; }
+  bool IsNew() const override { return FIsNew; }
   std::optional<bool> ReadBool(const QString& AName) const override;
   std::optional<int> ReadInteger(const QString& AName) const override;
   std::optional<QString> ReadString(const QString& AName) const override;
@@ -28,13 +29,14 @@ public:
   // Every key with its values, as a test sees the registry.
   QMap<QString, QMap<QString, QVariant>> Keys;
   QString OpenKey;
-  bool FailOpen = false;
+  bool FailOpen = false;  // the key exists (when it is in Keys) but cannot be opened
   bool FailFlush = false;  // Flush fails as on a full disk
   int Flushes = 0;
   QStringList* Journal = nullptr;  // "settings: flush" per successful flush
 
 private:
   QString FProblem;
+  bool FIsNew = false;
 };
 
 // Folders below one root chosen by the test.

@@ -69,6 +69,39 @@ TEST_F(EngineTest, CreationLogsAndCopiesDistProfilesOnTheFirstRunOnly) {
       << "the 3D mouse configuration is copied at every start";
 }
 
+TEST_F(EngineTest, DistProfilesNeverReplaceTheUsersOwn) {
+  TSKWProfile mine(QStringLiteral("flight"), false);
+  mine.TargetApp = QStringLiteral("mine");
+  const QByteArray myBytes = WriteProfileJson(mine);
+  WriteFile(QStringLiteral("/bin/DistProfiles/Tutorial.skwjson"), WriteProfileJson(TSKWProfile(QStringLiteral("Tutorial"), true)));
+  QDir().mkpath(Root.path() + QStringLiteral("/Documents/Stickweave/Profiles"));
+  WriteFile(QStringLiteral("/Documents/Stickweave/Profiles/flight.skwjson"), myBytes);
+  const QString profiles = Root.path() + QStringLiteral("/Documents/Stickweave/Profiles/");
+
+  // Settings that exist but cannot be read: not a first run, nothing copied.
+  Sim.Settings->Keys[QStringLiteral("\\Software\\") + bwkTAppContextJoy(bwkTAppContextJoy::StickweaveContext).FullName()]
+                    [QStringLiteral("IsFirstRun")] = 0;
+  Sim.Settings->FailOpen = true;
+  {
+    auto engine = NewEngine();
+    engine->Create();
+    EXPECT_FALSE(engine->Settings().IsFirstRun);
+    EXPECT_FALSE(QFile::exists(profiles + QStringLiteral("Tutorial.skwjson")));
+  }
+  // No settings at all: a first run, which adds what is missing and keeps the
+  // user's profile of the same name in another letter case.
+  Sim.Settings->Keys.clear();
+  Sim.Settings->FailOpen = false;
+  auto engine = NewEngine();
+  engine->Create();
+  EXPECT_TRUE(engine->Settings().IsFirstRun);
+  EXPECT_TRUE(QFile::exists(profiles + QStringLiteral("Tutorial.skwjson")));
+  EXPECT_FALSE(QFile::exists(profiles + QStringLiteral("Flight.skwjson")));
+  QFile kept(profiles + QStringLiteral("flight.skwjson"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), myBytes);
+}
+
 TEST_F(EngineTest, FailedCopiesAreLoggedAndTheStartGoesOn) {
   Sim.Files->FailCopies = true;
   auto engine = NewEngine();

@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 const QString Key = QStringLiteral("\\Software\\Stickweave 5.5.0.1");
@@ -252,6 +254,44 @@ TEST_F(SettingsTest, IniSaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(store.Problem(), QStringLiteral("write(") + path + QStringLiteral("): File too large"));
   EXPECT_EQ(ReadFile(path), QByteArray("[General]\nIsFirstRun=0\nfrmMainWidth=1300\n"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()}) << "no stray new file";
+}
+
+TEST_F(SettingsTest, OnlySettingsThatDoNotExistMakeAFirstRun) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const QString& APath)> Prepare;
+    bool FirstRun;
+  };
+  const auto write = [](const QByteArray& AText) {
+    return [AText](const QString& APath) {
+      QFile file(APath);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(AText);
+    };
+  };
+  const TCase cases[] = {
+      {"missing", [](const QString&) {}, true},
+      {"ended the first run", write("[General]\nIsFirstRun=0\n"), false},
+      {"asks for a first run", write("[General]\nIsFirstRun=1\n"), true},
+      {"cut short before IsFirstRun", write("[General]\nfrmMainWidth=13"), false},
+      {"empty", write(""), false},
+      {"corrupt, set aside", write("[General\n\"x=\x01\n[[[\n"), false},
+      {"too large, set aside", write("[General]\nVoicePrefix=" + QByteArray(5 * 1024 * 1024, 'a') + "\n"), false},
+      {"a folder, unreadable", [](const QString& APath) { ASSERT_TRUE(QDir().mkpath(APath)); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString folder = Root.path() + QStringLiteral("/config-") + QString::fromLatin1(c.Name);
+    QDir().mkpath(folder);
+    c.Prepare(TIniSettingsStore::FileFor(folder, Key));
+    TIniSettingsStore store(folder);
+    EXPECT_EQ(LoadFrom(store, Sim).IsFirstRun, c.FirstRun);
+  }
+
+  // Stored settings that cannot be opened are not a first run either.
+  Sim.Settings->Keys[Key][QStringLiteral("IsFirstRun")] = 0;
+  Sim.Settings->FailOpen = true;
+  EXPECT_FALSE(LoadFrom(*Sim.Settings, Sim).IsFirstRun);
 }
 
 TEST_F(SettingsTest, UnreadableSettingsFolderGivesDefaults) {

@@ -1,4 +1,6 @@
+#include "core/ProfileFile.h"
 #include "core/SKWProfile.h"
+#include "tests/fixtures/QtPrinters.h"
 #include "tests/fixtures/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +16,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <memory>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -25,10 +29,9 @@ const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
 // A headless Stickweave in a throwaway home, killed if a test leaves it running.
 class THeadless {
 public:
-  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")}) : THeadless(AHome, 0, AArgs) {}
   // With AFileSizeLimit > 0 no file of the program may grow beyond that many
   // bytes: every larger write fails as on a full disk.
-  THeadless(const TTempHome& AHome, rlim_t AFileSizeLimit, QStringList AArgs = {QStringLiteral("--headless")}) {
+  explicit THeadless(const TTempHome& AHome, rlim_t AFileSizeLimit = 0, const QString& ABinary = Binary) {
     FProcess.setProcessEnvironment(AHome.Environment());
     if (AFileSizeLimit > 0) {
       FProcess.setChildProcessModifier([AFileSizeLimit] {
@@ -37,7 +40,7 @@ public:
         ::setrlimit(RLIMIT_FSIZE, &limit);
       });
     }
-    FProcess.start(Binary, AArgs);
+    FProcess.start(ABinary, {QStringLiteral("--headless")});
   }
   ~THeadless() {
     if (FProcess.state() != QProcess::NotRunning) {
@@ -170,6 +173,85 @@ TEST(HeadlessProcess, AFullDiskAtShutdownIsReportedAndEveryOldFileKept) {
   EXPECT_EQ(ReadFile(home.ConfigFile()), settingsBefore);
   EXPECT_EQ(ReadFile(profile), profileBefore);
   EXPECT_EQ(QDir(home.DocumentsPath() + QStringLiteral("/Logs")).entryList(QDir::Files), logsBefore) << "no empty log file";
+}
+
+// The program in AHome + "/bin", so that a test can put files beside it
+// (DistProfiles); a hard link where the file system allows, else a copy.
+QString InstallIntoHome(const TTempHome& AHome) {
+  const QString folder = AHome.Path() + QStringLiteral("/bin");
+  QDir().mkpath(folder + QStringLiteral("/DistProfiles"));
+  const QString target = folder + QStringLiteral("/stickweave");
+  if (::link(QFile::encodeName(Binary).constData(), QFile::encodeName(target).constData()) != 0) QFile::copy(Binary, target);
+  return target;
+}
+
+void WriteFile(const QString& APath, const QByteArray& AData) {
+  QDir().mkpath(QFileInfo(APath).path());
+  QFile file(APath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << APath.toStdString();
+  ASSERT_EQ(file.write(AData), AData.size());
+}
+
+QByteArray ProfileBytes(const QString& ATargetApp) {
+  TSKWProfile profile(QStringLiteral("Flight"), false);
+  profile.TargetApp = ATargetApp;
+  profile.AddMacro(QStringLiteral("Gear"), true);
+  return WriteProfileJson(profile);
+}
+
+TEST(HeadlessProcess, SettingsThatCannotBeReadAreNoFirstRunAndDistProfilesNeverReplaceTheUsers) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const QString& ASettingsFile)> Prepare;
+    bool FirstRun;
+  };
+  const TCase cases[] = {
+      {"corrupt", [](const QString& AFile) { WriteFile(AFile, "[General\nIsFirstRun=0\n\"x=\x01\n[[[\n"); }, false},
+      {"too large", [](const QString& AFile) { WriteFile(AFile, "[General]\nVoicePrefix=" + QByteArray(5 << 20, 'a') + "\n"); }, false},
+      {"a folder", [](const QString& AFile) { QDir().mkpath(AFile); }, false},
+      {"missing", [](const QString&) {}, true},
+  };
+  struct TRun {
+    TTempHome Home;
+    std::unique_ptr<THeadless> App;
+    QString Out;
+  };
+  std::vector<std::unique_ptr<TRun>> runs;
+  for (const TCase& c : cases) {
+    auto run = std::make_unique<TRun>();
+    const QString binary = InstallIntoHome(run->Home);
+    WriteFile(run->Home.Path() + QStringLiteral("/bin/DistProfiles/Flight.skwjson"), ProfileBytes(QStringLiteral("dist")));
+    WriteFile(run->Home.Path() + QStringLiteral("/bin/DistProfiles/Tutorial.skwjson"), ProfileBytes(QStringLiteral("tutorial")));
+    WriteFile(run->Home.DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson"), ProfileBytes(QStringLiteral("mine")));
+    c.Prepare(run->Home.ConfigFile());
+    run->App = std::make_unique<THeadless>(run->Home, 0, binary);
+    runs.push_back(std::move(run));
+  }
+  // All at once: each start and its 3-second shutdown overlap the others.
+  for (auto& run : runs) ASSERT_TRUE(run->App->WaitRunning());
+  for (auto& run : runs) run->App->Signal(SIGTERM);
+  for (auto& run : runs) {
+    ASSERT_TRUE(run->App->WaitFinished(10000));
+    run->Out = QString::fromUtf8(run->App->Out());
+  }
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TCase& c = cases[i];
+    const TRun& run = *runs[i];
+    SCOPED_TRACE(std::string(c.Name) + "\n" + run.Out.toStdString());
+    TSKWProfile flight(QStringLiteral("Flight"), false);
+    flight.FullPath = run.Home.DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson");
+    ASSERT_TRUE(flight.Load());
+    EXPECT_EQ(flight.TargetApp, QStringLiteral("mine")) << "the user's profile is never replaced";
+    EXPECT_EQ(QFile::exists(run.Home.DocumentsPath() + QStringLiteral("/Profiles/Tutorial.skwjson")), c.FirstRun);
+    EXPECT_EQ(run.Out.contains(QStringLiteral("SYSTEM> **Unable to read the settings: ")), !c.FirstRun);
+  }
+  // What could not be read was kept: set aside byte for byte, or left where it was.
+  const QString corruptAside = runs[0]->Home.Path() + QStringLiteral("/.config/Stickweave");
+  const QStringList aside = QDir(corruptAside).entryList({QStringLiteral("*.bad-*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(ReadFile(corruptAside + QLatin1Char('/') + aside[0]), QByteArray("[General\nIsFirstRun=0\n\"x=\x01\n[[[\n"));
+  EXPECT_TRUE(QFileInfo(runs[2]->Home.ConfigFile()).isDir());
+  EXPECT_TRUE(runs[2]->Out.contains(QStringLiteral("SYSTEM> **Unable to save the settings: ")));
 }
 
 TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
