@@ -15,6 +15,9 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents ACo
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
       FMacros(*this, AMainThread, APlatform.Macros) {
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
+  FProfiles.FOnNotice = [this](const TOutcome& AOutcome) {
+    if (FOnNotice) FOnNotice(AOutcome);
+  };
   FStartupTimer.setSingleShot(true);
   FStartupTimer.setInterval(200);
   connect(&FStartupTimer, &QTimer::timeout, this, &TEngine::tmrStartupTimerTimer);

@@ -80,6 +80,7 @@ public:
   std::function<void()> FOnIndicatorRefresh;       // every 10 ms while running
   std::function<void()> FOnRunning;                // the start-up timer's steps are done
   std::function<void()> FOnProfileShown;           // the current profile is to be shown anew
+  std::function<void(const TOutcome&)> FOnNotice;  // a box for the user; its lines are logged already
 
 private:
   void ShutdownTimer();

@@ -16,7 +16,7 @@ constexpr qint64 MaxLegacyFileSize = 64 * 1024 * 1024;
 
 TProfileOperations::TProfileOperations(bwkTSettings& ASettings, IFileSystem& AFiles, const IClock& AClock,
                                        bwkOnProfileLogEvent ALog)
-    : FSettings(ASettings), FFiles(AFiles), FClock(AClock), FLog(std::move(ALog)), FStore(AFiles) {
+    : FSettings(ASettings), FFiles(AFiles), FClock(AClock), FLog(std::move(ALog)), FStore(AFiles, AClock) {
   FStore.Log = FLog;
 }
 
@@ -37,7 +37,18 @@ bool TProfileOperations::Select(int AIndex) {
   FSelectedIndex = AIndex;
   const QString name = FStore.List[AIndex];
   FStore.Load(name);
+  if (const std::optional<TUnreadProfile> unread = FStore.TakeUnread())
+    if (FOnNotice) FOnNotice(UnreadNotice(*unread));
   return name.left(8) == QStringLiteral("Tutorial");
+}
+
+TOutcome TProfileOperations::UnreadNotice(const TUnreadProfile& AUnread) {
+  QStringList lines{QStringLiteral("The profile %1 could not be read whole:").arg(AUnread.Name), AUnread.Error};
+  if (AUnread.KeptAs.isEmpty())
+    lines << QStringLiteral("Its file is left unchanged; changes to this profile will not be saved.");
+  else
+    lines << QStringLiteral("Its file was kept unchanged as %1; the profile holds what could be read from it.").arg(AUnread.KeptAs);
+  return TOutcome::Failed(QStringLiteral("Unable to load profile"), lines);
 }
 
 void TProfileOperations::SelectByName(const QString& AName) {

@@ -40,8 +40,11 @@ public:
   // Start-up timer: the default profile when no profile exists.
   void EnsureProfile();
   // Loads the profile at AIndex of the list. True when its name starts with
-  // "Tutorial" (the window then shows the notes).
+  // "Tutorial" (the window then shows the notes). A profile whose file could
+  // not be read whole is reported once through FOnNotice.
   bool Select(int AIndex);
+  // The box that tells the user about AUnread.
+  static TOutcome UnreadNotice(const TUnreadProfile& AUnread);
 
   TOutcome Create(const QString& AName);
   TOutcome Rename(const QString& ANewName);
@@ -68,6 +71,10 @@ public:
   TOutcome RenameCurveGroup(int AIndex, const QString& AName);
   void DeleteCurveGroup(int AIndex);
   int CurveGroupIndex(const QString& AName) const;
+
+  // Something the user is to be told in a box, beyond the log line (the
+  // headless program has only the log).
+  std::function<void(const TOutcome&)> FOnNotice;
 
 private:
   void Log(TLogType AType, const QString& AText) const {

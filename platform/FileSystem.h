@@ -23,6 +23,9 @@ public:
   // Writes ALines, one per line, to APath through a new file renamed over the
   // old one; false with AProblem when it could not, APath then unchanged.
   virtual bool WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) = 0;
+  // Renames AFrom to ATo, never over an existing file; false with AProblem
+  // when it could not, AFrom then untouched.
+  virtual bool RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) = 0;
   // Moves APath to the desktop's trash, where the user can restore it; false
   // with AError set when it could not be moved (the file is then untouched).
   virtual bool MoveToTrash(const QString& APath, QString& AError) = 0;

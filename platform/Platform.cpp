@@ -7,6 +7,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+
 bool TRealFileSystem::ForceFolders(const QString& AFolder) { return QDir().mkpath(AFolder); }
 
 bool TRealFileSystem::CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) {
@@ -31,6 +36,23 @@ bool TRealFileSystem::WriteLines(const QString& APath, const QStringList& ALines
   QByteArray text;
   for (const QString& line : ALines) text += line.toUtf8() + '\n';
   return WriteFileReplacing(APath, text, AProblem);
+}
+
+bool TRealFileSystem::RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) {
+  const QByteArray from = QFile::encodeName(AFrom);
+  const QByteArray to = QFile::encodeName(ATo);
+  int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+  if (result != 0 && errno == EINVAL) {
+    // A file system without RENAME_NOREPLACE: check, then rename.
+    if (QFileInfo::exists(ATo)) {
+      errno = EEXIST;
+    } else {
+      result = ::rename(from.constData(), to.constData());
+    }
+  }
+  if (result == 0) return true;
+  AProblem = QStringLiteral("rename(%1, %2): %3").arg(AFrom, ATo, QString::fromLocal8Bit(std::strerror(errno)));
+  return false;
 }
 
 bool TRealFileSystem::MoveToTrash(const QString& APath, QString& AError) {

@@ -1,5 +1,6 @@
 #include "platform/SafeWrite.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -36,4 +37,11 @@ bool WriteFileReplacing(const QString& APath, const QByteArray& AData, QString& 
     return false;
   }
   return true;
+}
+
+QString SetAsideName(const QString& APath, const QDateTime& ANow) {
+  const QString stamp = ANow.toString(QStringLiteral("yyMMddHHmmss"));
+  QString aside = APath + QStringLiteral(".bad-") + stamp;
+  for (int n = 2; QFileInfo::exists(aside); ++n) aside = APath + QStringLiteral(".bad-%1-%2").arg(stamp).arg(n);
+  return aside;
 }

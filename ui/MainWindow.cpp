@@ -106,6 +106,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
   FEngine.FOnCloseAgain = [this] { close(); };
   FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
+  FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   qApp->installEventFilter(this);
   WireProfileActions();
   WireMacroRuns();
@@ -135,6 +136,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnStoreLayout = nullptr;
   FEngine.FOnCloseAgain = nullptr;
   FEngine.FOnProfileShown = nullptr;
+  FEngine.FOnNotice = nullptr;
   FEngine.Macros().FOnTasksChanged = nullptr;
 }
 
@@ -577,6 +579,7 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   if (s.StayOnTop) ApplyStayOnTop(true);
   if (s.IsFirstRun) ResetLayout();
   FEngine.Shown();
+  if (!FNotices.empty()) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* AEvent) {
@@ -700,6 +703,19 @@ void TfrmMain::ShowOutcome(const TOutcome& AOutcome) {
     box.exec();
   } else {
     bwkTDialogSimpleMessage::ShowError(this, AOutcome.Caption, AOutcome.Lines.join(QLatin1Char('\n')));
+  }
+}
+
+void TfrmMain::QueueNotice(const TOutcome& AOutcome) {
+  FNotices.push_back(AOutcome);
+  if (FFirstShowDone && FNotices.size() == 1) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
+}
+
+void TfrmMain::ShowNotices() {
+  while (!FNotices.empty()) {
+    const TOutcome outcome = FNotices.front();
+    FNotices.erase(FNotices.begin());
+    ShowOutcome(outcome);
   }
 }
 

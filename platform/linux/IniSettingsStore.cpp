@@ -100,10 +100,7 @@ QByteArray TIniSettingsStore::IniText(const QMap<QString, QVariant>& AValues) {
 }
 
 bool TIniSettingsStore::SetAside(const QString& APath, const QString& AReason) {
-  const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
-  QString aside = APath + QStringLiteral(".bad-") + stamp;
-  // Never over an earlier set-aside file: it may be the only copy of something.
-  for (int n = 2; QFileInfo::exists(aside); ++n) aside = APath + QStringLiteral(".bad-%1-%2").arg(stamp).arg(n);
+  const QString aside = SetAsideName(APath, QDateTime::currentDateTime());
   if (!QFile::rename(APath, aside)) {
     FProblem = QStringLiteral("read(%1): %2 and it could not be set aside").arg(APath, AReason);
     return false;

@@ -92,6 +92,14 @@ bool TSimFileSystem::WriteLines(const QString& APath, const QStringList& ALines,
   return ok;
 }
 
+bool TSimFileSystem::RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) {
+  if (FailRenames) {
+    AProblem = QStringLiteral("rename(%1, %2): refused").arg(AFrom, ATo);
+    return false;
+  }
+  return TRealFileSystem::RenameFile(AFrom, ATo, AProblem);
+}
+
 bool TSimFileSystem::MoveToTrash(const QString& APath, QString& AError) {
   if (FailTrash || !QFile::exists(APath)) {
     AError = QStringLiteral("trash(%1): refused").arg(APath);

@@ -73,9 +73,11 @@ public:
   bool CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) override;
   bool WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) override;
   // Moves the file into <root>/Trash (kept, so a test can check it is recoverable).
+  bool RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) override;
   bool MoveToTrash(const QString& APath, QString& AError) override;
   QString TrashFolder;
   bool FailCopies = false;
+  bool FailRenames = false;
   bool FailTrash = false;
   QStringList Copies;              // "source -> dest" of every attempted copy
   QStringList* Journal = nullptr;  // "files: write <name>" per written file

@@ -200,6 +200,89 @@ TEST_F(ProfileOperationsTest, ATutorialOpensOnItsNotesAndAFailedSaveIsLogged) {
   EXPECT_TRUE(Logged.last().startsWith(QStringLiteral("SYSTEM> **Unable to save profile: "))) << Logged.last().toStdString();
 }
 
+QByteArray ReadFile(const QString& APath) {
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST_F(ProfileOperationsTest, AProfileThatCannotBeReadWholeIsSetAsideAndToldOnce) {
+  TSKWProfile rich(QStringLiteral("Broken"), false);
+  for (int i = 0; i < 40; ++i) rich.AddMacro(QStringLiteral("Macro %1").arg(i), true);
+  const QByteArray good = WriteProfileJson(rich);
+  struct TCase {
+    const char* Name;
+    QByteArray Text;
+    const char* Error;
+    int MacrosKept;
+  };
+  const TCase cases[] = {
+      {"truncated", good.left(good.size() - 100), ": line ", 0},
+      {"unknown version", R"({"profile": {"version": "3", "targetapp": "X"}})", ": profile: version \"3\"", 0},
+      {"a bad value after good ones", R"({"profile": {"version": "2", "macros": [{"count": 2}, {"enabled": true, "name": "A"}, {"enabled": 1}]}})",
+       ": macros[2]: ", 1},
+  };
+  const QString file = Settings.ProfilesPath + QStringLiteral("Broken.skwjson");
+  const QString aside = file + QStringLiteral(".bad-261212143055");
+  std::vector<TOutcome> notices;
+  Ops.FOnNotice = [&](const TOutcome& AOutcome) { notices.push_back(AOutcome); };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    notices.clear();
+    QFile::remove(aside);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.Text);
+    out.close();
+
+    Ops.LoadAtStartup(0);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].Caption, QStringLiteral("Unable to load profile"));
+    ASSERT_EQ(notices[0].Lines.size(), 3);
+    EXPECT_TRUE(notices[0].Lines[1].startsWith(file + QLatin1String(c.Error))) << notices[0].Lines[1].toStdString();
+    EXPECT_TRUE(notices[0].Lines[2].contains(aside));
+    EXPECT_TRUE(Logged.contains(QStringLiteral("SYSTEM> **Unable to load profile: ") + notices[0].Lines[1]));
+    EXPECT_EQ(ReadFile(aside), c.Text) << "the bytes are kept";
+    EXPECT_EQ(Ops.Current()->Macros.List.Count(), c.MacrosKept) << "what could be read stays";
+
+    // The profile goes on under its name in a whole file; loading it again tells nothing new.
+    TSKWProfile again(QStringLiteral("Broken"), false);
+    again.FullPath = file;
+    EXPECT_TRUE(again.Load());
+    Ops.Select(0);
+    EXPECT_EQ(notices.size(), 1u);
+  }
+}
+
+TEST_F(ProfileOperationsTest, AnUnreadProfileThatCannotBeSetAsideIsNeverSaved) {
+  const QString file = Settings.ProfilesPath + QStringLiteral("Broken.skwjson");
+  const QByteArray text(R"({"profile": {"version": "2", "targetapp": "App", "targetdelay": "soon"}})");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text);
+  out.close();
+  Sim.Files->FailRenames = true;
+  std::vector<TOutcome> notices;
+  Ops.FOnNotice = [&](const TOutcome& AOutcome) { notices.push_back(AOutcome); };
+  Ops.LoadAtStartup(0);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].Lines.value(2), QStringLiteral("Its file is left unchanged; changes to this profile will not be saved."));
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("App"));
+
+  Ops.SetNotes({QStringLiteral("a change")});
+  Ops.Store().SaveCurrent();
+  EXPECT_EQ(Logged.last(), QStringLiteral("SYSTEM> **Profile Broken is not saved: its file %1 could not be read whole and is kept unchanged.").arg(file));
+  EXPECT_EQ(ReadFile(file), text);
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Broken.skwjson")});
+
+  // A profile whose file is simply gone is no such case: it is written anew.
+  ASSERT_TRUE(QFile::remove(file));
+  notices.clear();
+  Ops.Select(0);
+  EXPECT_TRUE(notices.empty());
+  Ops.SetNotes({QStringLiteral("new")});
+  EXPECT_TRUE(QFile::exists(file));
+}
+
 TEST_F(ProfileOperationsTest, LegacyImportOfAFolder) {
   const QString folder = Root.path() + QStringLiteral("/legacy");
   QDir().mkpath(folder);

@@ -175,6 +175,22 @@ TEST(HeadlessProcess, AFullDiskAtShutdownIsReportedAndEveryOldFileKept) {
   EXPECT_EQ(QDir(home.DocumentsPath() + QStringLiteral("/Logs")).entryList(QDir::Files), logsBefore) << "no empty log file";
 }
 
+// Starts every home at once, lets each come up and stops them with SIGTERM:
+// each start and its 3-second shutdown overlap the others. Their outputs.
+QStringList RunAllOnce(const std::vector<const TTempHome*>& AHomes, const QString& ABinary = Binary) {
+  std::vector<std::unique_ptr<THeadless>> apps;
+  for (const TTempHome* home : AHomes) apps.push_back(std::make_unique<THeadless>(*home, 0, ABinary));
+  for (auto& app : apps) EXPECT_TRUE(app->WaitRunning());
+  for (auto& app : apps) app->Signal(SIGTERM);
+  QStringList outs;
+  for (auto& app : apps) {
+    EXPECT_TRUE(app->WaitFinished(10000));
+    EXPECT_EQ(app->Process().exitCode(), 0);
+    outs << QString::fromUtf8(app->Out());
+  }
+  return outs;
+}
+
 // The program in AHome + "/bin", so that a test can put files beside it
 // (DistProfiles); a hard link where the file system allows, else a copy.
 QString InstallIntoHome(const TTempHome& AHome) {
@@ -211,47 +227,94 @@ TEST(HeadlessProcess, SettingsThatCannotBeReadAreNoFirstRunAndDistProfilesNeverR
       {"a folder", [](const QString& AFile) { QDir().mkpath(AFile); }, false},
       {"missing", [](const QString&) {}, true},
   };
-  struct TRun {
-    TTempHome Home;
-    std::unique_ptr<THeadless> App;
-    QString Out;
-  };
-  std::vector<std::unique_ptr<TRun>> runs;
+  // One program in a folder of its own, its DistProfiles holding a profile of the user's name.
+  const TTempHome installed;
+  const QString binary = InstallIntoHome(installed);
+  WriteFile(installed.Path() + QStringLiteral("/bin/DistProfiles/Flight.skwjson"), ProfileBytes(QStringLiteral("dist")));
+  WriteFile(installed.Path() + QStringLiteral("/bin/DistProfiles/Tutorial.skwjson"), ProfileBytes(QStringLiteral("tutorial")));
+  std::vector<std::unique_ptr<TTempHome>> homes;
   for (const TCase& c : cases) {
-    auto run = std::make_unique<TRun>();
-    const QString binary = InstallIntoHome(run->Home);
-    WriteFile(run->Home.Path() + QStringLiteral("/bin/DistProfiles/Flight.skwjson"), ProfileBytes(QStringLiteral("dist")));
-    WriteFile(run->Home.Path() + QStringLiteral("/bin/DistProfiles/Tutorial.skwjson"), ProfileBytes(QStringLiteral("tutorial")));
-    WriteFile(run->Home.DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson"), ProfileBytes(QStringLiteral("mine")));
-    c.Prepare(run->Home.ConfigFile());
-    run->App = std::make_unique<THeadless>(run->Home, 0, binary);
-    runs.push_back(std::move(run));
+    homes.push_back(std::make_unique<TTempHome>());
+    WriteFile(homes.back()->DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson"), ProfileBytes(QStringLiteral("mine")));
+    c.Prepare(homes.back()->ConfigFile());
   }
-  // All at once: each start and its 3-second shutdown overlap the others.
-  for (auto& run : runs) ASSERT_TRUE(run->App->WaitRunning());
-  for (auto& run : runs) run->App->Signal(SIGTERM);
-  for (auto& run : runs) {
-    ASSERT_TRUE(run->App->WaitFinished(10000));
-    run->Out = QString::fromUtf8(run->App->Out());
-  }
-  for (size_t i = 0; i < runs.size(); ++i) {
+  std::vector<const TTempHome*> all;
+  for (const auto& home : homes) all.push_back(home.get());
+  const QStringList outs = RunAllOnce(all, binary);
+  for (size_t i = 0; i < homes.size(); ++i) {
     const TCase& c = cases[i];
-    const TRun& run = *runs[i];
-    SCOPED_TRACE(std::string(c.Name) + "\n" + run.Out.toStdString());
+    const TTempHome& home = *homes[i];
+    const QString out = outs.value(static_cast<int>(i));
+    SCOPED_TRACE(std::string(c.Name) + "\n" + out.toStdString());
     TSKWProfile flight(QStringLiteral("Flight"), false);
-    flight.FullPath = run.Home.DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson");
+    flight.FullPath = home.DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson");
     ASSERT_TRUE(flight.Load());
     EXPECT_EQ(flight.TargetApp, QStringLiteral("mine")) << "the user's profile is never replaced";
-    EXPECT_EQ(QFile::exists(run.Home.DocumentsPath() + QStringLiteral("/Profiles/Tutorial.skwjson")), c.FirstRun);
-    EXPECT_EQ(run.Out.contains(QStringLiteral("SYSTEM> **Unable to read the settings: ")), !c.FirstRun);
+    EXPECT_EQ(QFile::exists(home.DocumentsPath() + QStringLiteral("/Profiles/Tutorial.skwjson")), c.FirstRun);
+    EXPECT_EQ(out.contains(QStringLiteral("SYSTEM> **Unable to read the settings: ")), !c.FirstRun);
   }
   // What could not be read was kept: set aside byte for byte, or left where it was.
-  const QString corruptAside = runs[0]->Home.Path() + QStringLiteral("/.config/Stickweave");
+  const QString corruptAside = homes[0]->Path() + QStringLiteral("/.config/Stickweave");
   const QStringList aside = QDir(corruptAside).entryList({QStringLiteral("*.bad-*")}, QDir::Files);
   ASSERT_EQ(aside.size(), 1);
   EXPECT_EQ(ReadFile(corruptAside + QLatin1Char('/') + aside[0]), QByteArray("[General\nIsFirstRun=0\n\"x=\x01\n[[[\n"));
-  EXPECT_TRUE(QFileInfo(runs[2]->Home.ConfigFile()).isDir());
-  EXPECT_TRUE(runs[2]->Out.contains(QStringLiteral("SYSTEM> **Unable to save the settings: ")));
+  EXPECT_TRUE(QFileInfo(homes[2]->ConfigFile()).isDir());
+  EXPECT_TRUE(outs.value(2).contains(QStringLiteral("SYSTEM> **Unable to save the settings: ")));
+}
+
+TEST(HeadlessProcess, AProfileThatCannotBeReadWholeKeepsItsBytes) {
+  TSKWProfile rich(QStringLiteral("Broken"), false);
+  for (int i = 0; i < 60; ++i) {
+    const int m = rich.AddMacro(QStringLiteral("Macro %1").arg(i), true);
+    rich.AddTrigger(m, QStringLiteral("BUTTON_DOWN"), QStringLiteral("[Pad].B%1").arg(i % 32 + 1, 2, 10, QLatin1Char('0')), true);
+    rich.AddScriptItem(m, -1, QStringLiteral("OUTPUT_JOY_BUTTON_DOWN") + QChar(1) + QStringLiteral("B001"), true);
+  }
+  const QByteArray good = WriteProfileJson(rich);
+  QByteArray missingComma = good;
+  missingComma.replace("\"version\": \"2\",", "\"version\": \"2\"");
+  QByteArray unknownVersion = good;
+  unknownVersion.replace("\"version\": \"2\"", "\"version\": \"3\"");
+  QByteArray noVersion = good;
+  noVersion.replace("\"version\": \"2\",", "");
+  QByteArray badValue = good;
+  badValue.replace("\"name\": \"Macro 40\"", "\"name\": 40");
+  struct TCase {
+    const char* Name;
+    QByteArray Text;
+    QString Error;
+  };
+  const TCase cases[] = {
+      {"truncated", good.left(good.size() / 2), QStringLiteral(": line ")},
+      {"a stray byte after the end", good + "x", QStringLiteral(": line %1, column 1: syntax error").arg(good.count('\n') + 1)},
+      {"a missing comma", missingComma, QStringLiteral(": line 4, column 15: syntax error")},
+      {"an unknown version", unknownVersion, QStringLiteral(": profile: version \"3\" is not one this program reads")},
+      {"no version", noVersion, QStringLiteral(": profile: \"version\" is missing")},
+      {"a bad value after good ones", badValue, QStringLiteral(": macros[41]: macro name: a string was expected")},
+  };
+  std::vector<std::unique_ptr<TTempHome>> homes;
+  for (const TCase& c : cases) {
+    homes.push_back(std::make_unique<TTempHome>());
+    // Backups off: nothing but the program's own handling keeps the bytes.
+    WriteFile(homes.back()->ConfigFile(), "[General]\nIsFirstRun=0\nBackupProfilesEnabled=0\n");
+    WriteFile(homes.back()->DocumentsPath() + QStringLiteral("/Profiles/Broken.skwjson"), c.Text);
+  }
+  std::vector<const TTempHome*> all;
+  for (const auto& home : homes) all.push_back(home.get());
+  const QStringList outs = RunAllOnce(all);
+  for (size_t i = 0; i < homes.size(); ++i) {
+    const TCase& c = cases[i];
+    const QString folder = homes[i]->DocumentsPath() + QStringLiteral("/Profiles/");
+    SCOPED_TRACE(std::string(c.Name) + "\n" + outs.value(static_cast<int>(i)).toStdString());
+    EXPECT_TRUE(outs.value(static_cast<int>(i)).contains(QStringLiteral("SYSTEM> **Unable to load profile: ") + folder +
+                                                         QStringLiteral("Broken.skwjson") + c.Error));
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("Broken.skwjson.bad-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Broken\\.skwjson\\.bad-\\d{12}$")).match(aside[0]).hasMatch());
+    EXPECT_EQ(ReadFile(folder + aside[0]), c.Text) << "the original bytes survive";
+    TSKWProfile after(QStringLiteral("Broken"), false);
+    after.FullPath = folder + QStringLiteral("Broken.skwjson");
+    EXPECT_TRUE(after.Load()) << "the profile goes on in a whole file";
+  }
 }
 
 TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
