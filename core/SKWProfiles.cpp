@@ -41,13 +41,23 @@ void TSKWProfiles::PopulateList() {
   folder.setNameFilters({QStringLiteral("*") + Extension});
   folder.setFilter(QDir::Files);
   folder.setSorting(QDir::Name | QDir::IgnoreCase);
-  for (const QString& file : folder.entryList()) List << file.left(file.size() - Extension.size());
+  for (const QString& file : folder.entryList()) {
+    // "A.skwjson" and "A.SKWJSON" are one profile (FileOf picks the file).
+    const QString name = file.left(file.size() - Extension.size());
+    if (!List.contains(name)) List << name;
+  }
 }
 
 QString TSKWProfiles::FileOf(const QString& AName) const {
   QString folder = Path;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder + AName + Extension;
+  const QString file = folder + AName + Extension;
+  if (QFileInfo::exists(file)) return file;
+  // A file whose extension differs only in letter case is this profile's
+  // file: saving it anywhere else would leave a twin that hides it.
+  for (const QString& existing : QDir(folder).entryList({QStringLiteral("*") + Extension}, QDir::Files))
+    if (existing.size() == AName.size() + Extension.size() && existing.startsWith(AName)) return folder + existing;
+  return file;
 }
 
 bool TSKWProfiles::Exists(const QString& AName) const {
@@ -59,6 +69,9 @@ bool TSKWProfiles::Exists(const QString& AName) const {
 }
 
 int TSKWProfiles::IndexOf(const QString& AName) const {
+  // The exact name first: "a" and "A" may both be files here.
+  const int exact = List.indexOf(AName);
+  if (exact >= 0) return exact;
   for (int i = 0; i < List.size(); ++i)
     if (List[i].compare(AName, Qt::CaseInsensitive) == 0) return i;
   return -1;

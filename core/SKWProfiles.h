@@ -37,9 +37,11 @@ public:
   // are not limited to the typed characters but never leave the folder).
   static bool IsUsableFileName(const QString& AName);
 
-  // Rebuilds List from the "*.skwjson" files of Path, in name order.
+  // Rebuilds List from the "*.skwjson" files of Path (the extension in any
+  // letter case), in name order.
   void PopulateList();
-  // The file of profile AName.
+  // The file of profile AName: the existing one, whose extension may differ
+  // in letter case, or else AName + ".skwjson".
   QString FileOf(const QString& AName) const;
   // True when a profile file named AName exists, ignoring letter case (two
   // names that differ only in case are one profile to the user).
@@ -61,7 +63,8 @@ public:
   // Saves Current; a failure, or a profile whose file is never written over,
   // is logged with "**" and returned.
   bool SaveCurrent();
-  // Index of AName in List (ignoring case); -1 when absent.
+  // Index of AName in List: the exact name, else one that differs in letter
+  // case only; -1 when absent.
   int IndexOf(const QString& AName) const;
 
   TSKWProfile* Current() const { return FCurrent.get(); }

@@ -116,6 +116,36 @@ TEST_F(ProfileOperationsTest, RenameChecksAndReloads) {
   EXPECT_EQ(Files(Settings.ProfilesPath), (QStringList{"Three.skwjson", "Two.skwjson"}));
 }
 
+// A file "Foo.SKWJSON" was listed as Foo, read from "Foo.skwjson" (no such
+// file) and saved there: a lower-case twin that hid the original for good.
+TEST_F(ProfileOperationsTest, AnExtensionInAnotherLetterCaseIsTheSameFile) {
+  TSKWProfile upper(QStringLiteral("Foo"), false);
+  upper.TargetApp = QStringLiteral("upper");
+  upper.FullPath = Settings.ProfilesPath + QStringLiteral("Foo.SKWJSON");
+  ASSERT_TRUE(upper.Save().Ok());
+  Ops.LoadAtStartup(0);
+  EXPECT_EQ(Ops.Store().List, QStringList{QStringLiteral("Foo")});
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("upper"));
+  Ops.SetNotes({QStringLiteral("changed")});
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Foo.SKWJSON")});
+  ASSERT_TRUE(Ops.BackupAll());
+  EXPECT_EQ(Files(Settings.BackupDir), QStringList{QStringLiteral("Foo_261212143055.skwjson")});
+
+  // Twins made before this was so: listed once, both kept.
+  AddProfileFile(QStringLiteral("Foo"), QStringLiteral("lower"));
+  Ops.LoadAtStartup(0);
+  EXPECT_EQ(Ops.Store().List, QStringList{QStringLiteral("Foo")});
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("lower"));
+  EXPECT_EQ(Files(Settings.ProfilesPath), (QStringList{"Foo.SKWJSON", "Foo.skwjson"}));
+
+  // Renaming, duplicating and deleting reach the file itself.
+  ASSERT_TRUE(QFile::remove(Settings.ProfilesPath + QStringLiteral("Foo.skwjson")));
+  Ops.LoadAtStartup(0);
+  ASSERT_TRUE(Ops.Rename(QStringLiteral("Bar")).Ok);
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Bar.skwjson")});
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("upper"));
+}
+
 TEST_F(ProfileOperationsTest, DeletingTheLastProfileLeavesTheDefault) {
   AddProfileFile(QStringLiteral("Only"));
   Ops.LoadAtStartup(0);

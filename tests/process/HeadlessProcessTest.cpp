@@ -317,6 +317,18 @@ TEST(HeadlessProcess, AProfileThatCannotBeReadWholeKeepsItsBytes) {
   }
 }
 
+TEST(HeadlessProcess, AProfileFileWithItsExtensionInCapitalsIsLoadedAndSavedAsItself) {
+  TTempHome home;
+  WriteFile(home.ConfigFile(), "[General]\nIsFirstRun=0\nBackupProfilesEnabled=0\n");
+  const QString folder = home.DocumentsPath() + QStringLiteral("/Profiles/");
+  const QByteArray bytes = ProfileBytes(QStringLiteral("upper"));
+  WriteFile(folder + QStringLiteral("Flight.SKWJSON"), bytes);
+  const QString out = RunOnce(home);
+  EXPECT_TRUE(out.contains(QStringLiteral("SYSTEM> Loaded Profile: Flight.\n"))) << out.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Flight.SKWJSON")}) << "no lower-case twin";
+  EXPECT_EQ(ReadFile(folder + QStringLiteral("Flight.SKWJSON")), bytes);
+}
+
 TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
   TTempHome home;
   QProcess app;
