@@ -15,9 +15,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents ACo
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
       FMacros(*this, AMainThread, APlatform.Macros) {
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
-  FProfiles.FOnNotice = [this](const TOutcome& AOutcome) {
-    if (FOnNotice) FOnNotice(AOutcome);
-  };
+  FProfiles.FOnNotice = [this](const TOutcome& AOutcome) { Notice(AOutcome); };
   FStartupTimer.setSingleShot(true);
   FStartupTimer.setInterval(200);
   connect(&FStartupTimer, &QTimer::timeout, this, &TEngine::tmrStartupTimerTimer);
@@ -145,7 +143,8 @@ void TEngine::Cleanup() {
   FComponents.Inputs->CloseJoysticks();
   FShutdownLatch = true;
   FComponents.Servers->StopAll();
-  if (FSettings.BackupProfilesEnabled) FProfiles.BackupAll();
+  if (FSettings.BackupProfilesEnabled && FProfiles.BackupAll() == TBackupResult::brFailed)
+    Notice(TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Backup Failed.  See log file for more info.")}));
   FSettings.ActiveProfileIndex = FProfiles.SelectedIndex();
   FProfiles.Store().SaveCurrent();
   if (FOnStoreLayout) FOnStoreLayout(FSettings);
@@ -174,6 +173,10 @@ void TEngine::Log(TLogType ALogType, const QString& AVal) {
   QString line = FormatLogLine(ALogType, AVal);
   FLog.Append(line);
   if (FOnLogLine) FOnLogLine(line);
+}
+
+void TEngine::Notice(const TOutcome& AOutcome) {
+  if (FOnNotice) FOnNotice(AOutcome);
 }
 
 void TEngine::SetDebug(bool ADebug) {

@@ -86,6 +86,7 @@ private:
   void ShutdownTimer();
   void CopyDistFiles();
   void CopyOrLog(const QString& ASource, const QString& ADest);
+  void Notice(const TOutcome& AOutcome);
 
   TPlatform& FPlatform;
   IMainThread& FMainThread;

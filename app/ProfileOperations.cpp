@@ -60,15 +60,17 @@ void TProfileOperations::SelectByName(const QString& AName) {
 void TProfileOperations::AddDefaultCurveGroup() {
   TSKWProfile* profile = Current();
   profile->CurveGroups.List.Add(DefaultName, std::make_unique<TCurveGroup>(DefaultName, TCurveType::ctDxWare));
-  FStore.SaveCurrent();
-  Log(TLogType::ltScript, QStringLiteral("Default Curve Group created: ") + DefaultName);
+  // Said only once it is in the file; a failed save has logged why.
+  if (FStore.SaveCurrent()) Log(TLogType::ltScript, QStringLiteral("Default Curve Group created: ") + DefaultName);
 }
 
 void TProfileOperations::CreateDefaultProfile() {
   FStore.Path = FSettings.ProfilesPath;
   FStore.CreateNew(DefaultName, FSettings.DxWareEnabled);
   Current()->CurveGroups.List.Add(DefaultName, std::make_unique<TCurveGroup>(DefaultName, TCurveType::ctDxWare));
-  FStore.SaveCurrent();
+  // Without its file the profile stays current in memory; each later change
+  // tries to save it again.
+  if (!FStore.SaveCurrent()) return;
   Log(TLogType::ltScript, QStringLiteral("Default Profile created: ") + DefaultName);
   SelectByName(DefaultName);
 }
@@ -158,8 +160,12 @@ void TProfileOperations::SetNotes(const QStringList& ANotes) {
   FStore.SaveCurrent();
 }
 
-bool TProfileOperations::BackupAll() {
+TBackupResult TProfileOperations::BackupAll() {
   FStore.PopulateList();
+  if (FStore.List.isEmpty()) {
+    Log(TLogType::ltSystem, QStringLiteral("No profiles to back up."));
+    return TBackupResult::brNothing;
+  }
   const QString stamp = FClock.NowLocal().toString(QStringLiteral("yyMMddHHmmss"));
   QString folder = FSettings.BackupDir;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
@@ -174,8 +180,9 @@ bool TProfileOperations::BackupAll() {
       allCopied = false;
     }
   }
-  if (allCopied) Log(TLogType::ltSystem, QStringLiteral("Backup completed successfully."));
-  return allCopied;
+  if (!allCopied) return TBackupResult::brFailed;
+  Log(TLogType::ltSystem, QStringLiteral("Backup completed successfully."));
+  return TBackupResult::brDone;
 }
 
 TOutcome TProfileOperations::ExportTriggerSummary(QString& AWrittenFile) {

@@ -22,6 +22,9 @@ struct TOutcome {
   static TOutcome Told(const QString& ACaption, QStringList ALines) { return {true, ACaption, std::move(ALines)}; }
 };
 
+// What a backup of all profiles came to.
+enum class TBackupResult { brNothing, brDone, brFailed };
+
 // Every operation on the profiles and the current profile's curve groups,
 // with their checks, saves and log lines. The window asks the user for names
 // and confirmations and shows the outcomes. Main thread only.
@@ -53,9 +56,10 @@ public:
   void SetTarget(const QString& ATargetApp, int ATargetDelay);
   void SetNotes(const QStringList& ANotes);
 
-  // Copies every profile into BackupDir with one time stamp. True when every
-  // copy succeeded.
-  bool BackupAll();
+  // Copies every profile into BackupDir with one time stamp; logs each
+  // failure and, when every copy worked, "Backup completed successfully.".
+  // brNothing when there was no profile to copy.
+  TBackupResult BackupAll();
   // Writes the trigger summary file; Ok with the file in Lines[1], or nothing
   // written (Caption empty) when the summary is empty.
   TOutcome ExportTriggerSummary(QString& AWrittenFile);

@@ -707,6 +707,12 @@ void TfrmMain::ShowOutcome(const TOutcome& AOutcome) {
 }
 
 void TfrmMain::QueueNotice(const TOutcome& AOutcome) {
+  // During the shutdown the window is about to go: the box is shown at once,
+  // and the shutdown goes on once it is answered.
+  if (FEngine.CloseAttempted()) {
+    ShowOutcome(AOutcome);
+    return;
+  }
   FNotices.push_back(AOutcome);
   if (FFirstShowDone && FNotices.size() == 1) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
 }
@@ -795,11 +801,17 @@ void TfrmMain::WireProfileActions() {
     bwkTSettings& settings = FEngine.Settings();
     TfrmProfilesBackup dialog(this, settings, [this, &profiles, &settings] {
       FEngine.Log(TLogType::ltSystem, QStringLiteral("Backing up all profiles to ") + settings.BackupDir);
-      if (profiles.BackupAll()) {
-        ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
-      } else {
-        ShowOutcome(TOutcome::Failed(QStringLiteral("Backup"),
-                                     {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
+      switch (profiles.BackupAll()) {
+        case TBackupResult::brDone:
+          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
+          break;
+        case TBackupResult::brNothing:
+          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("No profiles to back up.")}));
+          break;
+        case TBackupResult::brFailed:
+          ShowOutcome(TOutcome::Failed(QStringLiteral("Backup"),
+                                       {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
+          break;
       }
     });
     dialog.exec();

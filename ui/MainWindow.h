@@ -80,7 +80,8 @@ private:
   void EditSelectedLine();
   void ShowOutcome(const TOutcome& AOutcome);
   // A box the engine asks for: shown from the event loop once the window is
-  // up, not in the middle of whatever loaded a profile (a macro may have).
+  // up, not in the middle of whatever loaded a profile (a macro may have);
+  // during the shutdown at once.
   void QueueNotice(const TOutcome& AOutcome);
   void ShowNotices();
   void RefreshCurveGroups(const QString& ASelectName);

@@ -295,6 +295,24 @@ TEST_F(EngineTest, AFailedLogFileOrSettingsSaveIsLoggedAtShutdown) {
                               QStringLiteral("): No space left on device"));
 }
 
+TEST_F(EngineTest, AFailedShutdownBackupIsToldInOneBox) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->Shown();
+  engine->tmrStartupTimerTimer();
+  engine->Profiles().Create(QStringLiteral("Second"));
+  std::vector<TOutcome> notices;
+  engine->FOnNotice = [&](const TOutcome& AOutcome) { notices.push_back(AOutcome); };
+  Sim.Files->FailCopies = true;
+  engine->CloseQuery();
+  ASSERT_EQ(notices.size(), 1u) << "one box for the backup, however many copies failed";
+  EXPECT_FALSE(notices[0].Ok);
+  EXPECT_EQ(notices[0].Caption, QStringLiteral("Error"));
+  EXPECT_EQ(notices[0].Lines, QStringList{QStringLiteral("Backup Failed.  See log file for more info.")});
+  EXPECT_EQ(LogLines(*engine).count(QStringLiteral("SYSTEM> **Backup failed.")), 2);
+  EXPECT_FALSE(LogLines(*engine).contains(QStringLiteral("SYSTEM> Backup completed successfully.")));
+}
+
 TEST_F(EngineTest, ASecondInstanceIsRefused) {
   auto first = NewEngine();
   ASSERT_EQ(first->AcquireInstance(), TInstanceResult::irAcquired);

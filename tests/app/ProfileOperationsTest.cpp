@@ -128,7 +128,7 @@ TEST_F(ProfileOperationsTest, AnExtensionInAnotherLetterCaseIsTheSameFile) {
   EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("upper"));
   Ops.SetNotes({QStringLiteral("changed")});
   EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Foo.SKWJSON")});
-  ASSERT_TRUE(Ops.BackupAll());
+  ASSERT_EQ(Ops.BackupAll(), TBackupResult::brDone);
   EXPECT_EQ(Files(Settings.BackupDir), QStringList{QStringLiteral("Foo_261212143055.skwjson")});
 
   // Twins made before this was so: listed once, both kept.
@@ -159,18 +159,46 @@ TEST_F(ProfileOperationsTest, DeletingTheLastProfileLeavesTheDefault) {
   EXPECT_EQ(Ops.Store().List, QStringList{QStringLiteral("Default")});
 }
 
-TEST_F(ProfileOperationsTest, BackupUsesOneStampAndReportsFailures) {
+TEST_F(ProfileOperationsTest, BackupUsesOneStampAndReportsWhatHappened) {
+  const QString success = QStringLiteral("SYSTEM> Backup completed successfully.");
+  EXPECT_EQ(Ops.BackupAll(), TBackupResult::brNothing);
+  EXPECT_EQ(Logged, QStringList{QStringLiteral("SYSTEM> No profiles to back up.")}) << "no success without a copy";
+
   for (const char* name : {"A", "B", "C"}) AddProfileFile(QLatin1String(name));
   Ops.LoadAtStartup(0);
-  ASSERT_TRUE(Ops.BackupAll());
+  ASSERT_EQ(Ops.BackupAll(), TBackupResult::brDone);
   EXPECT_EQ(Files(Settings.BackupDir),
             (QStringList{"A_261212143055.skwjson", "B_261212143055.skwjson", "C_261212143055.skwjson"}));
-  EXPECT_EQ(Logged.last(), QStringLiteral("SYSTEM> Backup completed successfully."));
+  EXPECT_EQ(Logged.last(), success);
 
+  // One copy that fails makes the whole backup a failure, each failure logged with its reason.
+  Logged.clear();
+  QFile::remove(Settings.BackupDir + QStringLiteral("B_261212143055.skwjson"));
+  ASSERT_TRUE(QDir().mkpath(Settings.BackupDir + QStringLiteral("B_261212143055.skwjson/in the way")));
+  EXPECT_EQ(Ops.BackupAll(), TBackupResult::brFailed);
+  EXPECT_EQ(Logged.count(QStringLiteral("SYSTEM> **Backup failed.")), 1);
+  EXPECT_EQ(Logged.filter(QStringLiteral("SYSTEM> **Unable to copy ") + Settings.ProfilesPath + QStringLiteral("B.skwjson to ")).size(), 1);
+  EXPECT_FALSE(Logged.contains(success));
+
+  Logged.clear();
   Sim.Files->FailCopies = true;
-  EXPECT_FALSE(Ops.BackupAll());
-  EXPECT_TRUE(Logged.contains(QStringLiteral("SYSTEM> **Backup failed.")));
-  EXPECT_NE(Logged.last(), QStringLiteral("SYSTEM> Backup completed successfully."));
+  EXPECT_EQ(Ops.BackupAll(), TBackupResult::brFailed);
+  EXPECT_EQ(Logged.count(QStringLiteral("SYSTEM> **Backup failed.")), 3);
+  EXPECT_FALSE(Logged.contains(success));
+}
+
+TEST_F(ProfileOperationsTest, TheDefaultProfileIsReportedOnlyOnceWritten) {
+  // A file where the profiles folder should be: nothing can be written there.
+  Settings.ProfilesPath = Root.path() + QStringLiteral("/blocked/");
+  QFile blocker(Root.path() + QStringLiteral("/blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Ops.EnsureProfile();
+  ASSERT_NE(Ops.Current(), nullptr);
+  EXPECT_TRUE(Logged.filter(QStringLiteral("SYSTEM> **Unable to save profile: open(") + Settings.ProfilesPath + QStringLiteral("Default.skwjson")).size() > 0)
+      << Logged.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(Logged.filter(QStringLiteral("Default Profile created")).isEmpty());
+  EXPECT_TRUE(Logged.filter(QStringLiteral("Default Curve Group created")).isEmpty());
 }
 
 TEST_F(ProfileOperationsTest, TriggerSummaryExport) {

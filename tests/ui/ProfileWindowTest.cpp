@@ -115,6 +115,14 @@ TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
   EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetDelay"))->text(), QStringLiteral("150 ms"));
 }
 
+TEST_F(ProfileWindowTest, AFailedBackupAtShutdownIsToldBeforeTheWindowGoes) {
+  Sim.Files->FailCopies = true;
+  LastMessage().clear();
+  AnswerMessage(QStringLiteral("Ok"));
+  EXPECT_FALSE(Window->close()) << "the first close shuts down and waits";
+  EXPECT_EQ(LastMessage(), QStringLiteral("Error|Backup Failed.  See log file for more info."));
+}
+
 TEST(ProfileLoadNotice, AProfileThatCannotBeReadWholeIsToldInABoxOnce) {
   QTemporaryDir root;
   TSimPlatform sim(root.path());
