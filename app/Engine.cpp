@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -14,6 +15,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents ACo
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
       FMacros(*this, AMainThread, APlatform.Macros) {
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
+  FProfiles.FOnNotice = [this](const TOutcome& AOutcome) { Notice(AOutcome); };
   FStartupTimer.setSingleShot(true);
   FStartupTimer.setInterval(200);
   connect(&FStartupTimer, &QTimer::timeout, this, &TEngine::tmrStartupTimerTimer);
@@ -56,14 +58,25 @@ void TEngine::CopyDistFiles() {
   Log(TLogType::ltSystem, QStringLiteral("Copying dist files..."));
   if (FSettings.IsFirstRun) {
     const QString dist = FSettings.RootPath + QStringLiteral("DistProfiles/");
-    for (const QString& name : files.FilesIn(dist, QStringLiteral("*.skwjson")))
-      files.CopyFileReplacing(dist + name, FSettings.ProfilesPath + name);  // a failure is ignored
+    const QString pattern = QStringLiteral("*.skwjson");
+    const QStringList existing = files.FilesIn(FSettings.ProfilesPath, pattern);
+    for (const QString& name : files.FilesIn(dist, pattern)) {
+      // A profile the user already has, in any letter case, stays as it is.
+      if (!existing.contains(name, Qt::CaseInsensitive)) CopyOrLog(dist + name, FSettings.ProfilesPath + name);
+    }
   }
   Log(TLogType::ltSystem, QStringLiteral("Copying Stickweave.xml..."));
-  // The 3D mouse configuration of this program, refreshed at every start; a failure is ignored.
-  if (files.ForceFolders(FSettings.DxWareCfgPath))
-    files.CopyFileReplacing(FSettings.RootPath + QStringLiteral("3DxWare/Stickweave.xml"),
-                            FSettings.DxWareCfgPath + QStringLiteral("Stickweave.xml"));
+  // The 3D mouse configuration of this program, refreshed at every start.
+  CopyOrLog(FSettings.RootPath + QStringLiteral("3DxWare/Stickweave.xml"), FSettings.DxWareCfgPath + QStringLiteral("Stickweave.xml"));
+}
+
+void TEngine::CopyOrLog(const QString& ASource, const QString& ADest) {
+  // A failed copy does not stop the start; it is reported.
+  IFileSystem& files = *FPlatform.Files;
+  QString problem = files.EnsureFolder(QFileInfo(ADest).path());
+  if (problem.isEmpty()) files.CopyFileReplacing(ASource, ADest, problem);
+  if (!problem.isEmpty())
+    Log(TLogType::ltSystem, QStringLiteral("**Unable to copy %1 to %2: %3").arg(ASource, ADest, problem));
 }
 
 void TEngine::Shown() {
@@ -130,18 +143,21 @@ void TEngine::Cleanup() {
   FComponents.Inputs->CloseJoysticks();
   FShutdownLatch = true;
   FComponents.Servers->StopAll();
-  if (FSettings.BackupProfilesEnabled) FProfiles.BackupAll();
+  if (FSettings.BackupProfilesEnabled && FProfiles.BackupAll() == TBackupResult::brFailed)
+    Notice(TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Backup Failed.  See log file for more info.")}));
   FSettings.ActiveProfileIndex = FProfiles.SelectedIndex();
   FProfiles.Store().SaveCurrent();
   if (FOnStoreLayout) FOnStoreLayout(FSettings);
   FComponents.Inputs->Stop3DMouse();
   if (FSettings.BackupLogsEnabled) {
     const QString path = FSettings.LogPath + LogFileName(FPlatform.Clock->NowLocal());
-    if (!FPlatform.Files->ForceFolders(FSettings.LogPath) || !FPlatform.Files->WriteLines(path, FLog.Lines()))
-      qWarning("**Unable to write the log file %s", qPrintable(path));
+    QString problem = FPlatform.Files->EnsureFolder(FSettings.LogPath);
+    if (problem.isEmpty()) FPlatform.Files->WriteLines(path, FLog.Lines(), problem);
+    // Too late for the file itself, but the window and standard output still show it.
+    if (!problem.isEmpty()) Log(TLogType::ltSystem, QStringLiteral("**Unable to write the log file: ") + problem);
   }
   if (!FSettings.Save(*FPlatform.Settings))
-    qWarning("**Unable to save the settings: %s", qPrintable(FPlatform.Settings->Problem()));
+    Log(TLogType::ltSystem, QStringLiteral("**Unable to save the settings: ") + FPlatform.Settings->Problem());
   FMacros.TerminateAllTasks();
   FShuttingDownPreparation = false;
 }
@@ -157,6 +173,10 @@ void TEngine::Log(TLogType ALogType, const QString& AVal) {
   QString line = FormatLogLine(ALogType, AVal);
   FLog.Append(line);
   if (FOnLogLine) FOnLogLine(line);
+}
+
+void TEngine::Notice(const TOutcome& AOutcome) {
+  if (FOnNotice) FOnNotice(AOutcome);
 }
 
 void TEngine::SetDebug(bool ADebug) {

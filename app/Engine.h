@@ -80,10 +80,13 @@ public:
   std::function<void()> FOnIndicatorRefresh;       // every 10 ms while running
   std::function<void()> FOnRunning;                // the start-up timer's steps are done
   std::function<void()> FOnProfileShown;           // the current profile is to be shown anew
+  std::function<void(const TOutcome&)> FOnNotice;  // a box for the user; its lines are logged already
 
 private:
   void ShutdownTimer();
   void CopyDistFiles();
+  void CopyOrLog(const QString& ASource, const QString& ADest);
+  void Notice(const TOutcome& AOutcome);
 
   TPlatform& FPlatform;
   IMainThread& FMainThread;

@@ -16,7 +16,7 @@ constexpr qint64 MaxLegacyFileSize = 64 * 1024 * 1024;
 
 TProfileOperations::TProfileOperations(bwkTSettings& ASettings, IFileSystem& AFiles, const IClock& AClock,
                                        bwkOnProfileLogEvent ALog)
-    : FSettings(ASettings), FFiles(AFiles), FClock(AClock), FLog(std::move(ALog)), FStore(AFiles) {
+    : FSettings(ASettings), FFiles(AFiles), FClock(AClock), FLog(std::move(ALog)), FStore(AFiles, AClock) {
   FStore.Log = FLog;
 }
 
@@ -37,7 +37,18 @@ bool TProfileOperations::Select(int AIndex) {
   FSelectedIndex = AIndex;
   const QString name = FStore.List[AIndex];
   FStore.Load(name);
+  if (const std::optional<TUnreadProfile> unread = FStore.TakeUnread())
+    if (FOnNotice) FOnNotice(UnreadNotice(*unread));
   return name.left(8) == QStringLiteral("Tutorial");
+}
+
+TOutcome TProfileOperations::UnreadNotice(const TUnreadProfile& AUnread) {
+  QStringList lines{QStringLiteral("The profile %1 could not be read whole:").arg(AUnread.Name), AUnread.Error};
+  if (AUnread.KeptAs.isEmpty())
+    lines << QStringLiteral("Its file is left unchanged; changes to this profile will not be saved.");
+  else
+    lines << QStringLiteral("Its file was kept unchanged as %1; the profile holds what could be read from it.").arg(AUnread.KeptAs);
+  return TOutcome::Failed(QStringLiteral("Unable to load profile"), lines);
 }
 
 void TProfileOperations::SelectByName(const QString& AName) {
@@ -49,15 +60,17 @@ void TProfileOperations::SelectByName(const QString& AName) {
 void TProfileOperations::AddDefaultCurveGroup() {
   TSKWProfile* profile = Current();
   profile->CurveGroups.List.Add(DefaultName, std::make_unique<TCurveGroup>(DefaultName, TCurveType::ctDxWare));
-  FStore.SaveCurrent();
-  Log(TLogType::ltScript, QStringLiteral("Default Curve Group created: ") + DefaultName);
+  // Said only once it is in the file; a failed save has logged why.
+  if (FStore.SaveCurrent()) Log(TLogType::ltScript, QStringLiteral("Default Curve Group created: ") + DefaultName);
 }
 
 void TProfileOperations::CreateDefaultProfile() {
   FStore.Path = FSettings.ProfilesPath;
   FStore.CreateNew(DefaultName, FSettings.DxWareEnabled);
   Current()->CurveGroups.List.Add(DefaultName, std::make_unique<TCurveGroup>(DefaultName, TCurveType::ctDxWare));
-  FStore.SaveCurrent();
+  // Without its file the profile stays current in memory; each later change
+  // tries to save it again.
+  if (!FStore.SaveCurrent()) return;
   Log(TLogType::ltScript, QStringLiteral("Default Profile created: ") + DefaultName);
   SelectByName(DefaultName);
 }
@@ -105,8 +118,9 @@ TOutcome TProfileOperations::Duplicate() {
   if (Current() == nullptr) return TOutcome::Done();
   QString name = Current()->Name + QStringLiteral("_1");
   while (FStore.Exists(name)) name += QStringLiteral("_1");
-  if (!FFiles.CopyFileReplacing(Current()->FullPath, FStore.FileOf(name))) {
-    const QString text = QStringLiteral("Unable to duplicate profile %1 as %2").arg(Current()->Name, name);
+  QString problem;
+  if (!FFiles.CopyFileReplacing(Current()->FullPath, FStore.FileOf(name), problem)) {
+    const QString text = QStringLiteral("Unable to duplicate profile %1 as %2: %3").arg(Current()->Name, name, problem);
     Log(TLogType::ltScript, QStringLiteral("**") + text);
     return TOutcome::Failed(QStringLiteral("Error"), {text});
   }
@@ -146,22 +160,29 @@ void TProfileOperations::SetNotes(const QStringList& ANotes) {
   FStore.SaveCurrent();
 }
 
-bool TProfileOperations::BackupAll() {
+TBackupResult TProfileOperations::BackupAll() {
   FStore.PopulateList();
+  if (FStore.List.isEmpty()) {
+    Log(TLogType::ltSystem, QStringLiteral("No profiles to back up."));
+    return TBackupResult::brNothing;
+  }
   const QString stamp = FClock.NowLocal().toString(QStringLiteral("yyMMddHHmmss"));
   QString folder = FSettings.BackupDir;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   bool allCopied = true;
   for (const QString& name : FStore.List) {
     const QString dest = folder + name + QLatin1Char('_') + stamp + QStringLiteral(".skwjson");
-    if (!FFiles.ForceFolders(folder) || !FFiles.CopyFileReplacing(FStore.FileOf(name), dest)) {
+    QString problem = FFiles.EnsureFolder(folder);
+    if (problem.isEmpty()) FFiles.CopyFileReplacing(FStore.FileOf(name), dest, problem);
+    if (!problem.isEmpty()) {
       Log(TLogType::ltSystem, QStringLiteral("**Backup failed."));
-      Log(TLogType::ltSystem, QStringLiteral("**Unable to copy %1 to %2").arg(FStore.FileOf(name), dest));
+      Log(TLogType::ltSystem, QStringLiteral("**Unable to copy %1 to %2: %3").arg(FStore.FileOf(name), dest, problem));
       allCopied = false;
     }
   }
-  if (allCopied) Log(TLogType::ltSystem, QStringLiteral("Backup completed successfully."));
-  return allCopied;
+  if (!allCopied) return TBackupResult::brFailed;
+  Log(TLogType::ltSystem, QStringLiteral("Backup completed successfully."));
+  return TBackupResult::brDone;
 }
 
 TOutcome TProfileOperations::ExportTriggerSummary(QString& AWrittenFile) {
@@ -169,10 +190,11 @@ TOutcome TProfileOperations::ExportTriggerSummary(QString& AWrittenFile) {
   Current()->PopulateTriggerSummary();
   if (Current()->TriggerSummary.Count() == 0) return TOutcome::Done();
   const QString file = FSettings.TriggerSummaryExportPath + QStringLiteral("TriggerSummary.csv");
-  if (!FFiles.ForceFolders(FSettings.TriggerSummaryExportPath) ||
-      !FFiles.WriteLines(file, TriggerSummaryExportLines(Current()->TriggerSummary))) {
-    Log(TLogType::ltSystem, QStringLiteral("**Unable to write ") + file);
-    return TOutcome::Failed(QStringLiteral("Export Trigger Summary"), {QStringLiteral("Unable to write ") + file});
+  QString problem = FFiles.EnsureFolder(FSettings.TriggerSummaryExportPath);
+  if (problem.isEmpty()) FFiles.WriteLines(file, TriggerSummaryExportLines(Current()->TriggerSummary), problem);
+  if (!problem.isEmpty()) {
+    Log(TLogType::ltSystem, QStringLiteral("**Unable to write ") + file + QStringLiteral(": ") + problem);
+    return TOutcome::Failed(QStringLiteral("Export Trigger Summary"), {QStringLiteral("Unable to write ") + file, problem});
   }
   AWrittenFile = file;
   return TOutcome::Told(QStringLiteral("Export Trigger Summary"),

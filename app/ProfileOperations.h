@@ -22,6 +22,9 @@ struct TOutcome {
   static TOutcome Told(const QString& ACaption, QStringList ALines) { return {true, ACaption, std::move(ALines)}; }
 };
 
+// What a backup of all profiles came to.
+enum class TBackupResult { brNothing, brDone, brFailed };
+
 // Every operation on the profiles and the current profile's curve groups,
 // with their checks, saves and log lines. The window asks the user for names
 // and confirmations and shows the outcomes. Main thread only.
@@ -40,8 +43,11 @@ public:
   // Start-up timer: the default profile when no profile exists.
   void EnsureProfile();
   // Loads the profile at AIndex of the list. True when its name starts with
-  // "Tutorial" (the window then shows the notes).
+  // "Tutorial" (the window then shows the notes). A profile whose file could
+  // not be read whole is reported once through FOnNotice.
   bool Select(int AIndex);
+  // The box that tells the user about AUnread.
+  static TOutcome UnreadNotice(const TUnreadProfile& AUnread);
 
   TOutcome Create(const QString& AName);
   TOutcome Rename(const QString& ANewName);
@@ -50,9 +56,10 @@ public:
   void SetTarget(const QString& ATargetApp, int ATargetDelay);
   void SetNotes(const QStringList& ANotes);
 
-  // Copies every profile into BackupDir with one time stamp. True when every
-  // copy succeeded.
-  bool BackupAll();
+  // Copies every profile into BackupDir with one time stamp; logs each
+  // failure and, when every copy worked, "Backup completed successfully.".
+  // brNothing when there was no profile to copy.
+  TBackupResult BackupAll();
   // Writes the trigger summary file; Ok with the file in Lines[1], or nothing
   // written (Caption empty) when the summary is empty.
   TOutcome ExportTriggerSummary(QString& AWrittenFile);
@@ -68,6 +75,10 @@ public:
   TOutcome RenameCurveGroup(int AIndex, const QString& AName);
   void DeleteCurveGroup(int AIndex);
   int CurveGroupIndex(const QString& AName) const;
+
+  // Something the user is to be told in a box, beyond the log line (the
+  // headless program has only the log).
+  std::function<void(const TOutcome&)> FOnNotice;
 
 private:
   void Log(TLogType AType, const QString& AText) const {

@@ -1,10 +1,12 @@
 #include "core/ProfileFile.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -208,7 +210,12 @@ void ReadCounted(const TJson& AArray, const char* AWhat, FnT AEach) {
   for (int i = 1; i <= count; ++i) {
     if (static_cast<size_t>(i) >= AArray.size())
       throw TReadError(std::string(AWhat) + ": count " + std::to_string(count) + " but " + std::to_string(AArray.size() - 1) + " entries");
-    AEach(AArray[static_cast<size_t>(i)], i - 1);
+    try {
+      AEach(AArray[static_cast<size_t>(i)], i - 1);
+    } catch (const TReadError& AError) {
+      // Says where: "macros[3]: script[2]: command: a string was expected".
+      throw TReadError(std::string(AWhat) + "[" + std::to_string(i) + "]: " + AError.what());
+    }
   }
 }
 
@@ -354,8 +361,9 @@ const TJson* FindProfile(const TJson& AValue) {
   return nullptr;
 }
 
-// Deeper documents are refused before parsing, so no reader or destructor recurses far.
-bool NestingWithin(const QByteArray& AText, int ALimit) {
+// Deeper documents are refused before parsing, so no reader or destructor
+// recurses far. The offset of the bracket that goes too deep, or -1.
+qsizetype TooDeepAt(const QByteArray& AText, int ALimit) {
   int depth = 0;
   bool inString = false;
   for (qsizetype i = 0; i < AText.size(); ++i) {
@@ -366,29 +374,52 @@ bool NestingWithin(const QByteArray& AText, int ALimit) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > ALimit) return false;
+      if (++depth > ALimit) return i;
     } else if (c == ']' || c == '}') {
       --depth;
     }
   }
-  return true;
+  return -1;
+}
+
+// "line 3, column 7" of the byte at AOffset: lines counted at LF, columns in
+// characters from 1, as an editor shows them.
+std::string TextPosition(const QByteArray& AText, qsizetype AOffset) {
+  AOffset = std::clamp<qsizetype>(AOffset, 0, AText.size());
+  const qsizetype lineStart = AOffset == 0 ? 0 : AText.lastIndexOf('\n', AOffset - 1) + 1;
+  const qsizetype line = AText.left(AOffset).count('\n') + 1;
+  const qsizetype column = QString::fromUtf8(AText.mid(lineStart, AOffset - lineStart)).size() + 1;
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
 void ReadDocument(const QByteArray& AData, TSKWProfile& AProfile) {
   QByteArray text = AData;
   if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);
-  if (!NestingWithin(text, MaxNesting)) throw TReadError("the document is nested too deeply");
-  const TJson document = TJson::parse(text.constData(), text.constData() + text.size());
+  if (const qsizetype deep = TooDeepAt(text, MaxNesting); deep >= 0)
+    throw TReadError(TextPosition(text, deep) + ": the document is nested too deeply");
+  TJson document;
+  try {
+    document = TJson::parse(text.constData(), text.constData() + text.size());
+  } catch (const TJson::parse_error& AError) {
+    // nlohmann's text: "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error ..."
+    const std::string what = AError.what();
+    const size_t colon = what.find(": ");
+    const qsizetype offset = static_cast<qsizetype>(AError.byte) - 1;  // byte counts from 1
+    throw TReadError(TextPosition(text, offset) + ": " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+  }
+  // Whatever this program cannot read is refused, never read as an empty
+  // profile: saving that would replace what the file holds.
   const TJson* profile = FindProfile(document);
-  if (profile == nullptr) return;  // nothing of a profile in it
+  if (profile == nullptr) throw TReadError("no \"profile\" object");
   const TMembers m(*profile, "profile");
-  if (!m.NameIs(0, "version")) return;
+  if (!m.NameIs(0, "version")) throw TReadError("profile: \"version\" is missing");
   const TJson& versionValue = m.Value(0);
   const QString version = versionValue.is_string() ? AsString(versionValue, "version")
                           : versionValue.is_number_integer() ? QString::number(AsInteger(versionValue, "version"))
                                                              : QString();
   const bool version1 = version == QStringLiteral("1");
-  if (!version1 && version != QStringLiteral("2")) return;
+  if (!version1 && version != QStringLiteral("2"))
+    throw TReadError("profile: version \"" + version.toStdString() + "\" is not one this program reads");
 
   int next = 1;
   if (m.NameIs(next, "targetapp")) AProfile.TargetApp = AsString(m.Value(next++), "targetapp");
@@ -601,32 +632,25 @@ TResult<bool> ReadProfileJson(const QByteArray& AData, TSKWProfile& AProfile) {
 }
 
 TResult<bool> TSKWProfile::Save() const {
-  // A new file beside the old one, renamed over it only once complete.
-  QSaveFile file(FullPath);
-  if (!file.open(QIODevice::WriteOnly))
-    return TError{TErrorCode::ecIo, QStringLiteral("open(%1): %2").arg(FullPath, file.errorString())};
-  const QByteArray text = WriteProfileJson(*this);
-  if (file.write(text) != text.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return TError{TErrorCode::ecIo, QStringLiteral("write(%1): %2").arg(FullPath, reason)};
-  }
-  if (!file.commit()) return TError{TErrorCode::ecIo, QStringLiteral("commit(%1): %2").arg(FullPath, file.errorString())};
+  QString problem;
+  if (!WriteFileReplacing(FullPath, WriteProfileJson(*this), problem)) return TError{TErrorCode::ecIo, problem};
   return true;
 }
 
-bool TSKWProfile::Load() {
-  const auto fail = [this](const QString& AReason) {
+TResult<bool> TSKWProfile::Load() {
+  const auto fail = [this](TErrorCode ACode, const QString& AReason) -> TResult<bool> {
     if (Log) Log(TLogType::ltSystem, QStringLiteral("**Unable to load profile: ") + AReason);
-    return false;
+    return TError{ACode, AReason};
   };
   QFile file(FullPath);
-  if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("open(%1): %2").arg(FullPath, file.errorString()));
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(file.exists() ? TErrorCode::ecIo : TErrorCode::ecNotFound, QStringLiteral("open(%1): %2").arg(FullPath, file.errorString()));
   if (file.size() > MaxProfileFileSize)
-    return fail(QStringLiteral("%1: the file is larger than %2 bytes").arg(FullPath).arg(MaxProfileFileSize));
+    return fail(TErrorCode::ecIo, QStringLiteral("%1: the file is larger than %2 bytes").arg(FullPath).arg(MaxProfileFileSize));
   const QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) return fail(QStringLiteral("read(%1): %2").arg(FullPath, file.errorString()));
+  if (file.error() != QFileDevice::NoError)
+    return fail(TErrorCode::ecIo, QStringLiteral("read(%1): %2").arg(FullPath, file.errorString()));
   const TResult<bool> result = ReadProfileJson(data, *this);
-  if (!result) return fail(result.Error().Message);
+  if (!result) return fail(TErrorCode::ecFormat, FullPath + QStringLiteral(": ") + result.Error().Message);
   return true;
 }

@@ -12,8 +12,10 @@
 QByteArray WriteProfileJson(const TSKWProfile& AProfile);
 
 // Reads AData into AProfile, a new and empty profile. Version 1 documents are
-// upgraded; an unknown or missing version reads nothing and succeeds. On an
-// error, what was read before it stays in AProfile.
+// upgraded. A document without a profile object, or with a version other
+// than 1 and 2, is an error. On an error, what was read before it stays in
+// AProfile; the message says where: "line 4, column 5: ..." for a syntax
+// error, "macros[3]: macro name: a string was expected" for a value.
 TResult<bool> ReadProfileJson(const QByteArray& AData, TSKWProfile& AProfile);
 
 // Files larger than this are refused unread.

@@ -140,9 +140,11 @@ public:
   // Writes FullPath through a new file renamed over the old one, so a failure
   // at any moment leaves the previous file whole.
   TResult<bool> Save() const;
-  // Reads FullPath into this new, empty profile; false after a failure, which
-  // is logged. What was read up to the failure stays.
-  bool Load();
+  // Reads FullPath into this new, empty profile. A failure is logged and
+  // returned, its message naming the file: ecNotFound when there is no file,
+  // ecIo when it could not be read, ecFormat when its content could not. What
+  // was read up to the failure stays.
+  TResult<bool> Load();
 
   int AddMacro(const QString& AName, bool AEnabled);
   void AddTrigger(int AMacroIndex, const QString& ASource, const QString& AData, bool AEnabled);

@@ -1,16 +1,20 @@
 #include "core/SKWProfiles.h"
 
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 const QString Extension = QStringLiteral(".skwjson");
 }
 
-TSKWProfiles::TSKWProfiles(IFileSystem& AFiles) : FFiles(AFiles) {}
+TSKWProfiles::TSKWProfiles(IFileSystem& AFiles, const IClock& AClock) : FFiles(AFiles), FClock(AClock) {}
 
 const QString& TSKWProfiles::NameCharacters() {
   static const QString characters =
@@ -37,13 +41,23 @@ void TSKWProfiles::PopulateList() {
   folder.setNameFilters({QStringLiteral("*") + Extension});
   folder.setFilter(QDir::Files);
   folder.setSorting(QDir::Name | QDir::IgnoreCase);
-  for (const QString& file : folder.entryList()) List << file.left(file.size() - Extension.size());
+  for (const QString& file : folder.entryList()) {
+    // "A.skwjson" and "A.SKWJSON" are one profile (FileOf picks the file).
+    const QString name = file.left(file.size() - Extension.size());
+    if (!List.contains(name)) List << name;
+  }
 }
 
 QString TSKWProfiles::FileOf(const QString& AName) const {
   QString folder = Path;
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder + AName + Extension;
+  const QString file = folder + AName + Extension;
+  if (QFileInfo::exists(file)) return file;
+  // A file whose extension differs only in letter case is this profile's
+  // file: saving it anywhere else would leave a twin that hides it.
+  for (const QString& existing : QDir(folder).entryList({QStringLiteral("*") + Extension}, QDir::Files))
+    if (existing.size() == AName.size() + Extension.size() && existing.startsWith(AName)) return folder + existing;
+  return file;
 }
 
 bool TSKWProfiles::Exists(const QString& AName) const {
@@ -55,6 +69,9 @@ bool TSKWProfiles::Exists(const QString& AName) const {
 }
 
 int TSKWProfiles::IndexOf(const QString& AName) const {
+  // The exact name first: "a" and "A" may both be files here.
+  const int exact = List.indexOf(AName);
+  if (exact >= 0) return exact;
   for (int i = 0; i < List.size(); ++i)
     if (List[i].compare(AName, Qt::CaseInsensitive) == 0) return i;
   return -1;
@@ -69,20 +86,54 @@ std::unique_ptr<TSKWProfile> TSKWProfiles::NewProfile(const QString& AName, bool
 
 bool TSKWProfiles::Load(const QString& AName) {
   FCurrent.reset();
+  FCurrentReadOnly = false;
+  FUnread.reset();
   FCurrent = NewProfile(AName, false);
-  if (!FCurrent->Load()) return false;
+  const TResult<bool> read = FCurrent->Load();
+  if (!read) {
+    // No file: nothing to keep; the profile is written anew at its first save.
+    if (read.Error().Code != TErrorCode::ecNotFound) KeepUnreadFile(read.Error().Message);
+    return false;
+  }
   Report(TLogType::ltSystem, QStringLiteral("Loaded Profile: ") + AName + QLatin1Char('.'));
   return true;
 }
 
+void TSKWProfiles::KeepUnreadFile(const QString& AError) {
+  TUnreadProfile unread{FCurrent->Name, AError, QString()};
+  const QString file = FCurrent->FullPath;
+  const QString aside = SetAsideName(file, FClock.NowLocal());
+  QString problem;
+  if (FFiles.RenameFile(file, aside, problem)) {
+    unread.KeptAs = aside;
+    Report(TLogType::ltSystem, QStringLiteral("**The profile file %1 was kept as %2; profile %3 holds what could be read from it.")
+                                   .arg(file, aside, unread.Name));
+    SaveCurrent();  // a whole file under the profile's name again
+  } else {
+    FCurrentReadOnly = true;
+    Report(TLogType::ltSystem, QStringLiteral("**The profile file %1 is left unchanged (%2); changes to profile %3 will not be saved.")
+                                   .arg(file, problem, unread.Name));
+  }
+  FUnread = unread;
+}
+
+std::optional<TUnreadProfile> TSKWProfiles::TakeUnread() { return std::exchange(FUnread, std::nullopt); }
+
 bool TSKWProfiles::CreateNew(const QString& AName, bool ADxWareEnabled) {
   FCurrent.reset();
+  FCurrentReadOnly = false;
+  FUnread.reset();
   FCurrent = NewProfile(AName, ADxWareEnabled);
   return SaveCurrent();
 }
 
 bool TSKWProfiles::SaveCurrent() {
   if (!FCurrent) return false;
+  if (FCurrentReadOnly) {
+    Report(TLogType::ltSystem, QStringLiteral("**Profile %1 is not saved: its file %2 could not be read whole and is kept unchanged.")
+                                   .arg(FCurrent->Name, FCurrent->FullPath));
+    return false;
+  }
   const TResult<bool> saved = FCurrent->Save();
   if (!saved) Report(TLogType::ltSystem, QStringLiteral("**Unable to save profile: ") + saved.Error().Message);
   return saved.Ok();
@@ -92,8 +143,8 @@ TResult<bool> TSKWProfiles::Rename(const QString& AOldName, const QString& ANewN
   const QString from = FileOf(AOldName);
   const QString to = FileOf(ANewName);
   if (QFileInfo::exists(to)) return TError{TErrorCode::ecExists, QStringLiteral("rename(%1): %2 exists").arg(from, to)};
-  QFile file(from);
-  if (!file.rename(to)) return TError{TErrorCode::ecIo, QStringLiteral("rename(%1, %2): %3").arg(from, to, file.errorString())};
+  QString problem;
+  if (!FFiles.RenameFile(from, to, problem)) return TError{TErrorCode::ecIo, problem};
   if (FCurrent && FCurrent->FullPath == from) {
     FCurrent->Name = ANewName;
     FCurrent->FullPath = to;

@@ -8,12 +8,25 @@
 
 #include <memory>
 
+#include <optional>
+
+class IClock;
 class IFileSystem;
+
+// A profile whose file could not be read whole. Its bytes are never written
+// over: the file is set aside under KeptAs and the profile goes on with what
+// could be read, or, when it cannot be set aside, the file is left as it is
+// and the profile is never saved.
+struct TUnreadProfile {
+  QString Name;
+  QString Error;   // names the file: "/x/A.skwjson: line 4, column 5: syntax error ..."
+  QString KeptAs;  // the set-aside file; empty when the file was left in place
+};
 
 // The profiles folder and its one current profile. Main thread only.
 class TSKWProfiles {
 public:
-  explicit TSKWProfiles(IFileSystem& AFiles);
+  TSKWProfiles(IFileSystem& AFiles, const IClock& AClock);
 
   // The characters a typed profile name may hold, and its longest length.
   static const QString& NameCharacters();
@@ -24,16 +37,22 @@ public:
   // are not limited to the typed characters but never leave the folder).
   static bool IsUsableFileName(const QString& AName);
 
-  // Rebuilds List from the "*.skwjson" files of Path, in name order.
+  // Rebuilds List from the "*.skwjson" files of Path (the extension in any
+  // letter case), in name order.
   void PopulateList();
-  // The file of profile AName.
+  // The file of profile AName: the existing one, whose extension may differ
+  // in letter case, or else AName + ".skwjson".
   QString FileOf(const QString& AName) const;
   // True when a profile file named AName exists, ignoring letter case (two
   // names that differ only in case are one profile to the user).
   bool Exists(const QString& AName) const;
   // Replaces Current with profile AName read from its file; it stays current
-  // even when reading failed (which is logged). True when read fine.
+  // even when reading failed (which is logged). True when read fine. A file
+  // that exists but could not be read whole is kept (see TUnreadProfile) and
+  // reported once through TakeUnread.
   bool Load(const QString& AName);
+  // What the last Load had to keep, once; nothing when it read fine.
+  std::optional<TUnreadProfile> TakeUnread();
   // Replaces Current with a new profile AName and saves it; false (logged)
   // when it could not be saved.
   bool CreateNew(const QString& AName, bool ADxWareEnabled);
@@ -41,9 +60,11 @@ public:
   TResult<bool> Rename(const QString& AOldName, const QString& ANewName);
   // Moves the file of AName to the trash.
   TResult<bool> Delete(const QString& AName);
-  // Saves Current; a failure is logged with "**" and returned.
+  // Saves Current; a failure, or a profile whose file is never written over,
+  // is logged with "**" and returned.
   bool SaveCurrent();
-  // Index of AName in List (ignoring case); -1 when absent.
+  // Index of AName in List: the exact name, else one that differs in letter
+  // case only; -1 when absent.
   int IndexOf(const QString& AName) const;
 
   TSKWProfile* Current() const { return FCurrent.get(); }
@@ -56,7 +77,11 @@ private:
     if (Log) Log(AType, AText);
   }
   std::unique_ptr<TSKWProfile> NewProfile(const QString& AName, bool ADxWareAsDefault) const;
+  void KeepUnreadFile(const QString& AError);
 
   IFileSystem& FFiles;
+  const IClock& FClock;
   std::unique_ptr<TSKWProfile> FCurrent;
+  bool FCurrentReadOnly = false;  // its file could not be read whole nor set aside
+  std::optional<TUnreadProfile> FUnread;
 };

@@ -107,7 +107,10 @@ QStringList bwkTSettings::Load(ISettingsStore& AStore, const IFolders& AFolders,
   const bool opened = AStore.Open(AppKey);
   if (!AStore.Problem().isEmpty()) problems << QStringLiteral("**Unable to read the settings: ") + AStore.Problem();
 
-  IsFirstRun = !opened || AStore.ReadBool(QStringLiteral("IsFirstRun")).value_or(true);
+  // Only settings that do not exist at all make a first run: settings that
+  // are unreadable, set aside or cut short belong to a user whose profiles the
+  // first-run copies must not meet.
+  IsFirstRun = AStore.IsNew() || (opened && AStore.ReadBool(QStringLiteral("IsFirstRun")).value_or(false));
 
   const auto force = [&](const QString& AFolder) {
     if (!AFiles.ForceFolders(AFolder)) problems << QStringLiteral("**Unable to create the folder ") + AFolder;

@@ -18,7 +18,7 @@ struct bwkTSettings {
   QString AppKey;    // "\Software\" + AppTitle: each build keeps its own values
 
   // Not stored; computed by Load. Folders end with "/".
-  bool IsFirstRun = false;
+  bool IsFirstRun = false;  // no settings existed, or they say so
   QString RootPath, ProfilesPath, LogPath, TriggerSummaryExportPath, BackupDir, DxWareCfgPath, BeepPath;
 
   // Stored values; the initial values here are the "nothing read" state, the

@@ -1,49 +1,58 @@
 #include "platform/Platform.h"
 
+#include "platform/SafeWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 
 bool TRealFileSystem::ForceFolders(const QString& AFolder) { return QDir().mkpath(AFolder); }
 
-bool TRealFileSystem::CopyFileReplacing(const QString& ASource, const QString& ADest) {
+bool TRealFileSystem::CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) {
   QFile source(ASource);
-  if (!source.open(QIODevice::ReadOnly)) return false;
-  QSaveFile dest(ADest);
-  if (!dest.open(QIODevice::WriteOnly)) return false;
-  char buffer[64 * 1024];
-  for (;;) {
-    const qint64 n = source.read(buffer, sizeof buffer);
-    if (n < 0) {
-      dest.cancelWriting();
-      return false;
-    }
-    if (n == 0) break;
-    if (dest.write(buffer, n) != n) {
-      dest.cancelWriting();
-      return false;
-    }
+  if (!source.open(QIODevice::ReadOnly)) {
+    AProblem = QStringLiteral("open(%1): %2").arg(ASource, source.errorString());
+    return false;
   }
-  return dest.commit();
+  const QByteArray data = source.readAll();
+  if (source.error() != QFileDevice::NoError) {
+    AProblem = QStringLiteral("read(%1): %2").arg(ASource, source.errorString());
+    return false;
+  }
+  return WriteFileReplacing(ADest, data, AProblem);
 }
 
 QStringList TRealFileSystem::FilesIn(const QString& AFolder, const QString& APattern) const {
   return QDir(AFolder).entryList({APattern}, QDir::Files, QDir::Name);
 }
 
-bool TRealFileSystem::WriteLines(const QString& APath, const QStringList& ALines) {
-  QSaveFile file(APath);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  for (const QString& line : ALines) {
-    const QByteArray bytes = line.toUtf8() + '\n';
-    if (file.write(bytes) != bytes.size()) {
-      file.cancelWriting();
-      return false;
+bool TRealFileSystem::WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) {
+  QByteArray text;
+  for (const QString& line : ALines) text += line.toUtf8() + '\n';
+  return WriteFileReplacing(APath, text, AProblem);
+}
+
+bool TRealFileSystem::RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) {
+  const QByteArray from = QFile::encodeName(AFrom);
+  const QByteArray to = QFile::encodeName(ATo);
+  int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+  if (result != 0 && errno == EINVAL) {
+    // A file system without RENAME_NOREPLACE: check, then rename.
+    if (QFileInfo::exists(ATo)) {
+      errno = EEXIST;
+    } else {
+      result = ::rename(from.constData(), to.constData());
     }
   }
-  return file.commit();
+  if (result == 0) return true;
+  AProblem = QStringLiteral("rename(%1, %2): %3").arg(AFrom, ATo, QString::fromLocal8Bit(std::strerror(errno)));
+  return false;
 }
 
 bool TRealFileSystem::MoveToTrash(const QString& APath, QString& AError) {

@@ -31,9 +31,10 @@ struct TPlatform {
 class TRealFileSystem : public IFileSystem {
 public:
   bool ForceFolders(const QString& AFolder) override;
-  bool CopyFileReplacing(const QString& ASource, const QString& ADest) override;
+  bool CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) override;
   QStringList FilesIn(const QString& AFolder, const QString& APattern) const override;
-  bool WriteLines(const QString& APath, const QStringList& ALines) override;
+  bool WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) override;
+  bool RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) override;
   bool MoveToTrash(const QString& APath, QString& AError) override;
 };
 

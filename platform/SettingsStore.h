@@ -16,6 +16,9 @@ public:
   // Why the last Open failed or why the stored data was unreadable and set
   // aside; empty when all went well.
   virtual QString Problem() const = 0;
+  // True when the last Open found no stored settings at all: a first start.
+  // False when they exist, even when they could not be read.
+  virtual bool IsNew() const = 0;
 
   // A value that is absent, or present with the wrong type, reads as nullopt.
   virtual std::optional<bool> ReadBool(const QString& AName) const = 0;

@@ -106,6 +106,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
   FEngine.FOnCloseAgain = [this] { close(); };
   FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
+  FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   qApp->installEventFilter(this);
   WireProfileActions();
   WireMacroRuns();
@@ -135,6 +136,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnStoreLayout = nullptr;
   FEngine.FOnCloseAgain = nullptr;
   FEngine.FOnProfileShown = nullptr;
+  FEngine.FOnNotice = nullptr;
   FEngine.Macros().FOnTasksChanged = nullptr;
 }
 
@@ -583,6 +585,7 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   if (s.StayOnTop) ApplyStayOnTop(true);
   if (s.IsFirstRun) ResetLayout();
   FEngine.Shown();
+  if (!FNotices.empty()) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* AEvent) {
@@ -709,6 +712,25 @@ void TfrmMain::ShowOutcome(const TOutcome& AOutcome) {
   }
 }
 
+void TfrmMain::QueueNotice(const TOutcome& AOutcome) {
+  // During the shutdown the window is about to go: the box is shown at once,
+  // and the shutdown goes on once it is answered.
+  if (FEngine.CloseAttempted()) {
+    ShowOutcome(AOutcome);
+    return;
+  }
+  FNotices.push_back(AOutcome);
+  if (FFirstShowDone && FNotices.size() == 1) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
+}
+
+void TfrmMain::ShowNotices() {
+  while (!FNotices.empty()) {
+    const TOutcome outcome = FNotices.front();
+    FNotices.erase(FNotices.begin());
+    ShowOutcome(outcome);
+  }
+}
+
 bool TfrmMain::AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed) {
   return bwkTDialogInputString::Show(this, {ACaption, APrompt}, AValue, false, false, AAllowed, TSKWProfiles::MaxNameLength);
 }
@@ -785,11 +807,17 @@ void TfrmMain::WireProfileActions() {
     bwkTSettings& settings = FEngine.Settings();
     TfrmProfilesBackup dialog(this, settings, [this, &profiles, &settings] {
       FEngine.Log(TLogType::ltSystem, QStringLiteral("Backing up all profiles to ") + settings.BackupDir);
-      if (profiles.BackupAll()) {
-        ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
-      } else {
-        ShowOutcome(TOutcome::Failed(QStringLiteral("Backup"),
-                                     {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
+      switch (profiles.BackupAll()) {
+        case TBackupResult::brDone:
+          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
+          break;
+        case TBackupResult::brNothing:
+          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("No profiles to back up.")}));
+          break;
+        case TBackupResult::brFailed:
+          ShowOutcome(TOutcome::Failed(QStringLiteral("Backup"),
+                                       {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
+          break;
       }
     });
     dialog.exec();

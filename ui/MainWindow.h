@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/ProfileOperations.h"
 #include "core/ScriptCommand.h"
 
 #include <QMainWindow>
 
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -76,7 +78,12 @@ private:
   QStringList RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp = false);
   void AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp = false);
   void EditSelectedLine();
-  void ShowOutcome(const struct TOutcome& AOutcome);
+  void ShowOutcome(const TOutcome& AOutcome);
+  // A box the engine asks for: shown from the event loop once the window is
+  // up, not in the middle of whatever loaded a profile (a macro may have);
+  // during the shutdown at once.
+  void QueueNotice(const TOutcome& AOutcome);
+  void ShowNotices();
   void RefreshCurveGroups(const QString& ASelectName);
   void RefreshCurves();
   void RefreshSummary();
@@ -86,6 +93,7 @@ private:
 
   TEngine& FEngine;
   bool FFirstShowDone = false;
+  std::vector<TOutcome> FNotices;
   QWidget* FShutdownNotice = nullptr;
 
   QSplitter* splMain = nullptr;

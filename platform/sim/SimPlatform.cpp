@@ -15,6 +15,7 @@ QSet<QString>& HeldNames() {
 
 bool TSimSettingsStore::Open(const QString& AKey) {
   OpenKey = AKey;
+  FIsNew = !Keys.contains(AKey);
   if (FailOpen) {
     FProblem = QStringLiteral("open(%1): access denied").arg(AKey);
     return false;
@@ -53,6 +54,10 @@ void TSimSettingsStore::WriteString(const QString& AName, const QString& AValue)
 
 bool TSimSettingsStore::Flush() {
   if (FailOpen) return false;
+  if (FailFlush) {
+    FProblem = QStringLiteral("write(%1): No space left on device").arg(OpenKey);
+    return false;
+  }
   ++Flushes;
   if (Journal != nullptr) *Journal << QStringLiteral("settings: flush");
   return true;
@@ -72,16 +77,27 @@ TInstanceResult TSimSingleInstance::Acquire(const QString& AName) {
   return TInstanceResult::irAcquired;
 }
 
-bool TSimFileSystem::CopyFileReplacing(const QString& ASource, const QString& ADest) {
+bool TSimFileSystem::CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) {
   Copies << ASource + QStringLiteral(" -> ") + ADest;
-  if (FailCopies) return false;
-  return TRealFileSystem::CopyFileReplacing(ASource, ADest);
+  if (FailCopies) {
+    AProblem = QStringLiteral("copy(%1): refused").arg(ADest);
+    return false;
+  }
+  return TRealFileSystem::CopyFileReplacing(ASource, ADest, AProblem);
 }
 
-bool TSimFileSystem::WriteLines(const QString& APath, const QStringList& ALines) {
-  const bool ok = TRealFileSystem::WriteLines(APath, ALines);
+bool TSimFileSystem::WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) {
+  const bool ok = TRealFileSystem::WriteLines(APath, ALines, AProblem);
   if (ok && Journal != nullptr) *Journal << QStringLiteral("files: write ") + APath.section(QLatin1Char('/'), -1);
   return ok;
+}
+
+bool TSimFileSystem::RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) {
+  if (FailRenames) {
+    AProblem = QStringLiteral("rename(%1, %2): refused").arg(AFrom, ATo);
+    return false;
+  }
+  return TRealFileSystem::RenameFile(AFrom, ATo, AProblem);
 }
 
 bool TSimFileSystem::MoveToTrash(const QString& APath, QString& AError) {

@@ -18,6 +18,7 @@ class TSimSettingsStore final : public ISettingsStore {
 public:
   bool Open(const QString& AKey) override;
   QString Problem() const override { return FProblem; }
+  bool IsNew() const override { return FIsNew; }
   std::optional<bool> ReadBool(const QString& AName) const override;
   std::optional<int> ReadInteger(const QString& AName) const override;
   std::optional<QString> ReadString(const QString& AName) const override;
@@ -29,12 +30,14 @@ public:
   // Every key with its values, as a test sees the registry.
   QMap<QString, QMap<QString, QVariant>> Keys;
   QString OpenKey;
-  bool FailOpen = false;
+  bool FailOpen = false;  // the key exists (when it is in Keys) but cannot be opened
+  bool FailFlush = false;  // Flush fails as on a full disk
   int Flushes = 0;
   QStringList* Journal = nullptr;  // "settings: flush" per successful flush
 
 private:
   QString FProblem;
+  bool FIsNew = false;
 };
 
 // Folders below one root chosen by the test.
@@ -68,12 +71,14 @@ public:
 // The real file system with copy failures on demand and a record of copies.
 class TSimFileSystem final : public TRealFileSystem {
 public:
-  bool CopyFileReplacing(const QString& ASource, const QString& ADest) override;
-  bool WriteLines(const QString& APath, const QStringList& ALines) override;
+  bool CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) override;
+  bool WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) override;
   // Moves the file into <root>/Trash (kept, so a test can check it is recoverable).
+  bool RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) override;
   bool MoveToTrash(const QString& APath, QString& AError) override;
   QString TrashFolder;
   bool FailCopies = false;
+  bool FailRenames = false;
   bool FailTrash = false;
   QStringList Copies;              // "source -> dest" of every attempted copy
   QStringList* Journal = nullptr;  // "files: write <name>" per written file

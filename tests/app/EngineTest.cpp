@@ -2,6 +2,7 @@
 #include "core/ProfileFile.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/app/RecordingComponents.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -68,12 +69,49 @@ TEST_F(EngineTest, CreationLogsAndCopiesDistProfilesOnTheFirstRunOnly) {
       << "the 3D mouse configuration is copied at every start";
 }
 
-TEST_F(EngineTest, FailedCopiesAreIgnored) {
+TEST_F(EngineTest, DistProfilesNeverReplaceTheUsersOwn) {
+  TSKWProfile mine(QStringLiteral("flight"), false);
+  mine.TargetApp = QStringLiteral("mine");
+  const QByteArray myBytes = WriteProfileJson(mine);
+  WriteFile(QStringLiteral("/bin/DistProfiles/Tutorial.skwjson"), WriteProfileJson(TSKWProfile(QStringLiteral("Tutorial"), true)));
+  QDir().mkpath(Root.path() + QStringLiteral("/Documents/Stickweave/Profiles"));
+  WriteFile(QStringLiteral("/Documents/Stickweave/Profiles/flight.skwjson"), myBytes);
+  const QString profiles = Root.path() + QStringLiteral("/Documents/Stickweave/Profiles/");
+
+  // Settings that exist but cannot be read: not a first run, nothing copied.
+  Sim.Settings->Keys[QStringLiteral("\\Software\\") + bwkTAppContextJoy(bwkTAppContextJoy::StickweaveContext).FullName()]
+                    [QStringLiteral("IsFirstRun")] = 0;
+  Sim.Settings->FailOpen = true;
+  {
+    auto engine = NewEngine();
+    engine->Create();
+    EXPECT_FALSE(engine->Settings().IsFirstRun);
+    EXPECT_FALSE(QFile::exists(profiles + QStringLiteral("Tutorial.skwjson")));
+  }
+  // No settings at all: a first run, which adds what is missing and keeps the
+  // user's profile of the same name in another letter case.
+  Sim.Settings->Keys.clear();
+  Sim.Settings->FailOpen = false;
+  auto engine = NewEngine();
+  engine->Create();
+  EXPECT_TRUE(engine->Settings().IsFirstRun);
+  EXPECT_TRUE(QFile::exists(profiles + QStringLiteral("Tutorial.skwjson")));
+  EXPECT_FALSE(QFile::exists(profiles + QStringLiteral("Flight.skwjson")));
+  QFile kept(profiles + QStringLiteral("flight.skwjson"));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), myBytes);
+}
+
+TEST_F(EngineTest, FailedCopiesAreLoggedAndTheStartGoesOn) {
   Sim.Files->FailCopies = true;
   auto engine = NewEngine();
   engine->Create();
   EXPECT_EQ(Sim.Files->Copies.size(), 2);
-  EXPECT_EQ(LogLines(*engine).size(), 3);
+  const QStringList lines = LogLines(*engine);
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("SYSTEM> **Unable to copy ") + Root.path() + QStringLiteral("/bin/DistProfiles/Flight.skwjson to ")))
+      << lines[2].toStdString();
+  EXPECT_TRUE(lines[4].contains(QStringLiteral("Stickweave.xml: copy("))) << lines[4].toStdString();
   EXPECT_EQ(engine->Profiles().Current(), nullptr);
   engine->Shown();
   engine->tmrStartupTimerTimer();
@@ -237,6 +275,42 @@ TEST_F(EngineTest, NoLogFileWhenLogBackupIsOff) {
   engine->CloseQuery();
   EXPECT_TRUE(QDir(engine->Settings().LogPath).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(Sim.Journal.contains(QStringLiteral("settings: flush")));
+}
+
+TEST_F(EngineTest, AFailedLogFileOrSettingsSaveIsLoggedAtShutdown) {
+  auto engine = NewEngine();
+  engine->Create();
+  Sim.Settings->FailFlush = true;
+  {
+    const TFileSizeLimit full(64);  // the log text is longer
+    engine->CloseQuery();
+  }
+  const QStringList lines = LogLines(*engine);
+  const QString logFile = engine->Settings().LogPath + QStringLiteral("Log_261212143055.txt");
+  EXPECT_TRUE(lines.contains(QStringLiteral("SYSTEM> **Unable to write the log file: write(") + logFile +
+                             QStringLiteral("): File too large")))
+      << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(QFile::exists(logFile)) << "no empty or cut log file";
+  EXPECT_EQ(lines.last(), QStringLiteral("SYSTEM> **Unable to save the settings: write(") + engine->Settings().AppKey +
+                              QStringLiteral("): No space left on device"));
+}
+
+TEST_F(EngineTest, AFailedShutdownBackupIsToldInOneBox) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->Shown();
+  engine->tmrStartupTimerTimer();
+  engine->Profiles().Create(QStringLiteral("Second"));
+  std::vector<TOutcome> notices;
+  engine->FOnNotice = [&](const TOutcome& AOutcome) { notices.push_back(AOutcome); };
+  Sim.Files->FailCopies = true;
+  engine->CloseQuery();
+  ASSERT_EQ(notices.size(), 1u) << "one box for the backup, however many copies failed";
+  EXPECT_FALSE(notices[0].Ok);
+  EXPECT_EQ(notices[0].Caption, QStringLiteral("Error"));
+  EXPECT_EQ(notices[0].Lines, QStringList{QStringLiteral("Backup Failed.  See log file for more info.")});
+  EXPECT_EQ(LogLines(*engine).count(QStringLiteral("SYSTEM> **Backup failed.")), 2);
+  EXPECT_FALSE(LogLines(*engine).contains(QStringLiteral("SYSTEM> Backup completed successfully.")));
 }
 
 TEST_F(EngineTest, ASecondInstanceIsRefused) {

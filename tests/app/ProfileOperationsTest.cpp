@@ -116,6 +116,36 @@ TEST_F(ProfileOperationsTest, RenameChecksAndReloads) {
   EXPECT_EQ(Files(Settings.ProfilesPath), (QStringList{"Three.skwjson", "Two.skwjson"}));
 }
 
+// A file "Foo.SKWJSON" was listed as Foo, read from "Foo.skwjson" (no such
+// file) and saved there: a lower-case twin that hid the original for good.
+TEST_F(ProfileOperationsTest, AnExtensionInAnotherLetterCaseIsTheSameFile) {
+  TSKWProfile upper(QStringLiteral("Foo"), false);
+  upper.TargetApp = QStringLiteral("upper");
+  upper.FullPath = Settings.ProfilesPath + QStringLiteral("Foo.SKWJSON");
+  ASSERT_TRUE(upper.Save().Ok());
+  Ops.LoadAtStartup(0);
+  EXPECT_EQ(Ops.Store().List, QStringList{QStringLiteral("Foo")});
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("upper"));
+  Ops.SetNotes({QStringLiteral("changed")});
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Foo.SKWJSON")});
+  ASSERT_EQ(Ops.BackupAll(), TBackupResult::brDone);
+  EXPECT_EQ(Files(Settings.BackupDir), QStringList{QStringLiteral("Foo_261212143055.skwjson")});
+
+  // Twins made before this was so: listed once, both kept.
+  AddProfileFile(QStringLiteral("Foo"), QStringLiteral("lower"));
+  Ops.LoadAtStartup(0);
+  EXPECT_EQ(Ops.Store().List, QStringList{QStringLiteral("Foo")});
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("lower"));
+  EXPECT_EQ(Files(Settings.ProfilesPath), (QStringList{"Foo.SKWJSON", "Foo.skwjson"}));
+
+  // Renaming, duplicating and deleting reach the file itself.
+  ASSERT_TRUE(QFile::remove(Settings.ProfilesPath + QStringLiteral("Foo.skwjson")));
+  Ops.LoadAtStartup(0);
+  ASSERT_TRUE(Ops.Rename(QStringLiteral("Bar")).Ok);
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Bar.skwjson")});
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("upper"));
+}
+
 TEST_F(ProfileOperationsTest, DeletingTheLastProfileLeavesTheDefault) {
   AddProfileFile(QStringLiteral("Only"));
   Ops.LoadAtStartup(0);
@@ -129,18 +159,46 @@ TEST_F(ProfileOperationsTest, DeletingTheLastProfileLeavesTheDefault) {
   EXPECT_EQ(Ops.Store().List, QStringList{QStringLiteral("Default")});
 }
 
-TEST_F(ProfileOperationsTest, BackupUsesOneStampAndReportsFailures) {
+TEST_F(ProfileOperationsTest, BackupUsesOneStampAndReportsWhatHappened) {
+  const QString success = QStringLiteral("SYSTEM> Backup completed successfully.");
+  EXPECT_EQ(Ops.BackupAll(), TBackupResult::brNothing);
+  EXPECT_EQ(Logged, QStringList{QStringLiteral("SYSTEM> No profiles to back up.")}) << "no success without a copy";
+
   for (const char* name : {"A", "B", "C"}) AddProfileFile(QLatin1String(name));
   Ops.LoadAtStartup(0);
-  ASSERT_TRUE(Ops.BackupAll());
+  ASSERT_EQ(Ops.BackupAll(), TBackupResult::brDone);
   EXPECT_EQ(Files(Settings.BackupDir),
             (QStringList{"A_261212143055.skwjson", "B_261212143055.skwjson", "C_261212143055.skwjson"}));
-  EXPECT_EQ(Logged.last(), QStringLiteral("SYSTEM> Backup completed successfully."));
+  EXPECT_EQ(Logged.last(), success);
 
+  // One copy that fails makes the whole backup a failure, each failure logged with its reason.
+  Logged.clear();
+  QFile::remove(Settings.BackupDir + QStringLiteral("B_261212143055.skwjson"));
+  ASSERT_TRUE(QDir().mkpath(Settings.BackupDir + QStringLiteral("B_261212143055.skwjson/in the way")));
+  EXPECT_EQ(Ops.BackupAll(), TBackupResult::brFailed);
+  EXPECT_EQ(Logged.count(QStringLiteral("SYSTEM> **Backup failed.")), 1);
+  EXPECT_EQ(Logged.filter(QStringLiteral("SYSTEM> **Unable to copy ") + Settings.ProfilesPath + QStringLiteral("B.skwjson to ")).size(), 1);
+  EXPECT_FALSE(Logged.contains(success));
+
+  Logged.clear();
   Sim.Files->FailCopies = true;
-  EXPECT_FALSE(Ops.BackupAll());
-  EXPECT_TRUE(Logged.contains(QStringLiteral("SYSTEM> **Backup failed.")));
-  EXPECT_NE(Logged.last(), QStringLiteral("SYSTEM> Backup completed successfully."));
+  EXPECT_EQ(Ops.BackupAll(), TBackupResult::brFailed);
+  EXPECT_EQ(Logged.count(QStringLiteral("SYSTEM> **Backup failed.")), 3);
+  EXPECT_FALSE(Logged.contains(success));
+}
+
+TEST_F(ProfileOperationsTest, TheDefaultProfileIsReportedOnlyOnceWritten) {
+  // A file where the profiles folder should be: nothing can be written there.
+  Settings.ProfilesPath = Root.path() + QStringLiteral("/blocked/");
+  QFile blocker(Root.path() + QStringLiteral("/blocked"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  Ops.EnsureProfile();
+  ASSERT_NE(Ops.Current(), nullptr);
+  EXPECT_TRUE(Logged.filter(QStringLiteral("SYSTEM> **Unable to save profile: open(") + Settings.ProfilesPath + QStringLiteral("Default.skwjson")).size() > 0)
+      << Logged.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(Logged.filter(QStringLiteral("Default Profile created")).isEmpty());
+  EXPECT_TRUE(Logged.filter(QStringLiteral("Default Curve Group created")).isEmpty());
 }
 
 TEST_F(ProfileOperationsTest, TriggerSummaryExport) {
@@ -198,6 +256,89 @@ TEST_F(ProfileOperationsTest, ATutorialOpensOnItsNotesAndAFailedSaveIsLogged) {
   Ops.Current()->FullPath = Root.path() + QStringLiteral("/missing/folder/x.skwjson");
   Ops.SetNotes({QStringLiteral("note")});
   EXPECT_TRUE(Logged.last().startsWith(QStringLiteral("SYSTEM> **Unable to save profile: "))) << Logged.last().toStdString();
+}
+
+QByteArray ReadFile(const QString& APath) {
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST_F(ProfileOperationsTest, AProfileThatCannotBeReadWholeIsSetAsideAndToldOnce) {
+  TSKWProfile rich(QStringLiteral("Broken"), false);
+  for (int i = 0; i < 40; ++i) rich.AddMacro(QStringLiteral("Macro %1").arg(i), true);
+  const QByteArray good = WriteProfileJson(rich);
+  struct TCase {
+    const char* Name;
+    QByteArray Text;
+    const char* Error;
+    int MacrosKept;
+  };
+  const TCase cases[] = {
+      {"truncated", good.left(good.size() - 100), ": line ", 0},
+      {"unknown version", R"({"profile": {"version": "3", "targetapp": "X"}})", ": profile: version \"3\"", 0},
+      {"a bad value after good ones", R"({"profile": {"version": "2", "macros": [{"count": 2}, {"enabled": true, "name": "A"}, {"enabled": 1}]}})",
+       ": macros[2]: ", 1},
+  };
+  const QString file = Settings.ProfilesPath + QStringLiteral("Broken.skwjson");
+  const QString aside = file + QStringLiteral(".bad-261212143055");
+  std::vector<TOutcome> notices;
+  Ops.FOnNotice = [&](const TOutcome& AOutcome) { notices.push_back(AOutcome); };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    notices.clear();
+    QFile::remove(aside);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.Text);
+    out.close();
+
+    Ops.LoadAtStartup(0);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].Caption, QStringLiteral("Unable to load profile"));
+    ASSERT_EQ(notices[0].Lines.size(), 3);
+    EXPECT_TRUE(notices[0].Lines[1].startsWith(file + QLatin1String(c.Error))) << notices[0].Lines[1].toStdString();
+    EXPECT_TRUE(notices[0].Lines[2].contains(aside));
+    EXPECT_TRUE(Logged.contains(QStringLiteral("SYSTEM> **Unable to load profile: ") + notices[0].Lines[1]));
+    EXPECT_EQ(ReadFile(aside), c.Text) << "the bytes are kept";
+    EXPECT_EQ(Ops.Current()->Macros.List.Count(), c.MacrosKept) << "what could be read stays";
+
+    // The profile goes on under its name in a whole file; loading it again tells nothing new.
+    TSKWProfile again(QStringLiteral("Broken"), false);
+    again.FullPath = file;
+    EXPECT_TRUE(again.Load());
+    Ops.Select(0);
+    EXPECT_EQ(notices.size(), 1u);
+  }
+}
+
+TEST_F(ProfileOperationsTest, AnUnreadProfileThatCannotBeSetAsideIsNeverSaved) {
+  const QString file = Settings.ProfilesPath + QStringLiteral("Broken.skwjson");
+  const QByteArray text(R"({"profile": {"version": "2", "targetapp": "App", "targetdelay": "soon"}})");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(text);
+  out.close();
+  Sim.Files->FailRenames = true;
+  std::vector<TOutcome> notices;
+  Ops.FOnNotice = [&](const TOutcome& AOutcome) { notices.push_back(AOutcome); };
+  Ops.LoadAtStartup(0);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].Lines.value(2), QStringLiteral("Its file is left unchanged; changes to this profile will not be saved."));
+  EXPECT_EQ(Ops.Current()->TargetApp, QStringLiteral("App"));
+
+  Ops.SetNotes({QStringLiteral("a change")});
+  Ops.Store().SaveCurrent();
+  EXPECT_EQ(Logged.last(), QStringLiteral("SYSTEM> **Profile Broken is not saved: its file %1 could not be read whole and is kept unchanged.").arg(file));
+  EXPECT_EQ(ReadFile(file), text);
+  EXPECT_EQ(Files(Settings.ProfilesPath), QStringList{QStringLiteral("Broken.skwjson")});
+
+  // A profile whose file is simply gone is no such case: it is written anew.
+  ASSERT_TRUE(QFile::remove(file));
+  notices.clear();
+  Ops.Select(0);
+  EXPECT_TRUE(notices.empty());
+  Ops.SetNotes({QStringLiteral("new")});
+  EXPECT_TRUE(QFile::exists(file));
 }
 
 TEST_F(ProfileOperationsTest, LegacyImportOfAFolder) {

@@ -132,15 +132,6 @@ TEST(ProfileFile, ReaderRules) {
   EXPECT_EQ(p->TargetDelay, 20);
   EXPECT_EQ(p->Notes, (QStringList{"a", "b", "c", "d"}));
 
-  // An unknown or missing version reads nothing and succeeds.
-  for (const QByteArray& text : {QByteArray(R"({"profile": {"version": "3", "targetapp": "X"}})"),
-                                 QByteArray(R"({"profile": {"targetapp": "X"}})"), QByteArray(R"({"other": 1})")}) {
-    TResult<bool> result(false);
-    auto q = ReadBack(text, &result);
-    EXPECT_TRUE(result.Ok());
-    EXPECT_EQ(q->TargetApp, QString());
-  }
-
   // The profile object may sit deeper; the count decides how many entries are read.
   auto nested = ReadBack(R"({"wrapper": [1, {"profile": {"version": "2", "macros": [{"count": 1}, {"enabled": true, "name": "A"}, {"enabled": true, "name": "B"}]}}]})");
   ASSERT_EQ(nested->Macros.List.Count(), 1);
@@ -166,17 +157,31 @@ TEST(ProfileFile, BadInputFailsCleanlyAndKeepsWhatWasRead) {
   struct TCase {
     const char* Name;
     QByteArray Text;
-    const char* MessagePart;
+    QByteArray MessagePart;
   };
+  // A syntax error says where it is, as an editor counts: lines at LF,
+  // columns in characters after the byte-order mark.
+  const QByteArray body = good.mid(3);
+  const QByteArray lastLine = "line " + QByteArray::number(body.count('\n') + 1) + ", column ";
   const TCase cases[] = {
-      {"truncated", good.left(good.size() / 2), "parse error"},
-      {"not JSON", "this is not json", "parse error"},
-      {"empty file", "", "parse error"},
+      {"truncated", good.left(good.size() / 2), "syntax error"},
+      {"stray byte after the end", good + "x", lastLine + "1: syntax error"},
+      {"missing comma", "\xEF\xBB\xBF{\r\n  \"profile\": {\r\n    \"version\": \"2\"\r\n    \"targetapp\": \"\"\r\n  }\r\n}\r\n",
+       "line 4, column 15: syntax error while parsing object - unexpected string literal"},
+      {"a character before the error", "{\"a\": \"\xC3\xBC\", x}", "line 1, column 12: syntax error"},
+      {"not JSON", "this is not json", "line 1, column 2: syntax error"},
+      {"empty file", "", "line 1, column 1: "},
+      {"unknown version", R"({"profile": {"version": "3", "targetapp": "X"}})", "profile: version \"3\" is not one this program reads"},
+      {"no version", R"({"profile": {"targetapp": "X"}})", "profile: \"version\" is missing"},
+      {"no profile", R"({"other": 1})", "no \"profile\" object"},
+      {"a value deep inside", MinimalV2(R"(, "macros": [{"count": 2}, {"enabled": true, "name": "A"}, {"enabled": true, "name": 7}])"),
+       "macros[2]: macro name: a string was expected"},
       {"wrong type", MinimalV2(R"(, "targetapp": "App", "targetdelay": "soon")"), "targetdelay"},
       {"count larger than the list", MinimalV2(R"(, "targetapp": "App", "macros": [{"count": 2000000000}, {"enabled": true, "name": "A"}])"), "count"},
       {"too many buttons", TooManyButtons(), "128"},
-      {"deep nesting", "{\"profile\": {\"version\": \"2\", \"targetapp\": \"App\", \"x\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}", "nested"},
-      {"invalid UTF-8", MinimalV2(", \"targetapp\": \"\xff\xfe\""), "parse error"},
+      {"deep nesting", "{\"profile\": {\"version\": \"2\", \"targetapp\": \"App\", \"x\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + "}}",
+       "line 1, column 117: the document is nested too deeply"},
+      {"invalid UTF-8", MinimalV2(", \"targetapp\": \"\xff\xfe\""), "line 1, column 44: syntax error"},
       {"huge control point", MinimalV2(R"(, "targetapp": "App", "curvegroups": [{"count": 1}, {"name": "G", "curves": [{"count": 1}, {"axis": "TX", "digital_char_pos": "", "digital_char_neg": "", "invert": false, "enabled": true, "digital": false, "deadzone": 0, "trim": 0, "alignment": 1, "controlpoints": [1e300,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}]}])"), "out of range"},
       {"integer out of range", MinimalV2(R"(, "targetapp": "App", "targetdelay": 99999999999)"), "out of range"},
   };
@@ -185,7 +190,7 @@ TEST(ProfileFile, BadInputFailsCleanlyAndKeepsWhatWasRead) {
     TResult<bool> result(true);
     auto p = ReadBack(c.Text, &result);
     ASSERT_FALSE(result.Ok());
-    EXPECT_TRUE(result.Error().Message.contains(QLatin1String(c.MessagePart))) << result.Error().Message.toStdString();
+    EXPECT_TRUE(result.Error().Message.contains(QString::fromUtf8(c.MessagePart))) << result.Error().Message.toStdString();
     if (std::strcmp(c.Name, "wrong type") == 0 || std::strcmp(c.Name, "count larger than the list") == 0)
       EXPECT_EQ(p->TargetApp, QStringLiteral("App")) << "what was read before the error stays";
   }

@@ -1,12 +1,17 @@
 #include "core/Settings.h"
 #include "platform/linux/IniSettingsStore.h"
 #include "platform/sim/SimPlatform.h"
+#include "tests/fixtures/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -163,27 +168,130 @@ TEST_F(SettingsTest, IniValueOfTheWrongTypeFallsBackToItsDefaultAlone) {
   EXPECT_FALSE(s.StayOnTop);
 }
 
-TEST_F(SettingsTest, CorruptIniFileIsSetAsideAndDefaultsUsed) {
-  const QString folder = Root.path() + QStringLiteral("/config");
-  QDir().mkpath(folder);
-  const QString path = TIniSettingsStore::FileFor(folder, Key);
+QString WriteIni(const QString& AFolder, const QByteArray& AText) {
+  QDir().mkpath(AFolder);
+  const QString path = TIniSettingsStore::FileFor(AFolder, Key);
   QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(AText);
+  return path;
+}
+
+QByteArray ReadFile(const QString& APath) {
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+TEST_F(SettingsTest, CorruptOrOversizedIniFileIsSetAsideAndDefaultsUsed) {
+  const QString folder = Root.path() + QStringLiteral("/config");
   const QByteArray garbage("[General\nfrmMainWidth=1300\n\"unterminated=\x01\x02\n[[[\n");
-  file.write(garbage);
-  file.close();
+  const QByteArray oversized = "[General]\nfrmMainWidth=1300\nVoicePrefix=" + QByteArray(5 * 1024 * 1024, 'a') + "\n";
+  QStringList asideTexts;
+  for (const QByteArray& text : {garbage, oversized, garbage}) {
+    const QString path = WriteIni(folder, text);
+    TIniSettingsStore store(folder);
+    QStringList problems;
+    bwkTSettings s = LoadFrom(store, Sim, Key, &problems);
+    ASSERT_EQ(problems.size(), 1) << "the set-aside file must be reported";
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("it was kept as ") + path + QStringLiteral(".bad-"))) << problems[0].toStdString();
+    EXPECT_EQ(s.frmMainWidth, 950);
+    ASSERT_TRUE(s.Save(store));
+    EXPECT_TRUE(ReadFile(path).contains("frmMainWidth=950"));
+    asideTexts << QString::fromLatin1(text.left(40));
+  }
+  // Each start kept its own copy: an earlier set-aside file is never replaced.
+  QDir dir(folder);
+  const QStringList aside = dir.entryList({QStringLiteral("*.bad-*")}, QDir::Files, QDir::Name);
+  ASSERT_EQ(aside.size(), 3) << aside.join(QLatin1Char(' ')).toStdString();
+  QStringList keptTexts;
+  for (const QString& name : aside) keptTexts << QString::fromLatin1(ReadFile(folder + QLatin1Char('/') + name).left(40));
+  keptTexts.sort();
+  asideTexts.sort();
+  EXPECT_EQ(keptTexts, asideTexts) << "what the user had is kept, byte for byte";
+}
 
+TEST_F(SettingsTest, IniStringsRoundTripThroughQtsReader) {
+  const QString folder = Root.path() + QStringLiteral("/config");
+  const QString path = WriteIni(folder, "[General]\nSome%20Key=kept\n[Other]\nlist=a, b\n");
+  const QStringList values = {QString(), QStringLiteral("plain"), QStringLiteral("a, b,c"), QStringLiteral("  both ends  "),
+                              QStringLiteral("semi;colon=eq#hash"), QStringLiteral("quote \" and \\ back\\slash\\"),
+                              QStringLiteral("@at start"), QStringLiteral("@@two"), QStringLiteral("@Invalid()"),
+                              QStringLiteral("line\nbreak\r\ttab"), QString(QChar(1)) + QStringLiteral("abc") + QChar(0x1f) + QStringLiteral("F9"),
+                              QStringLiteral("[General]"), QStringLiteral("%41 \u00fc \u2013 \u65e5\u672c \U0001F600")};
+  {
+    TIniSettingsStore store(folder);
+    ASSERT_TRUE(store.Open(Key));
+    for (int i = 0; i < values.size(); ++i) store.WriteString(QStringLiteral("Value%1").arg(i), values[i]);
+    store.WriteInteger(QStringLiteral("Number"), -42);
+    ASSERT_TRUE(store.Flush()) << store.Problem().toStdString();
+  }
+  const QSettings qt(path, QSettings::IniFormat);
+  ASSERT_EQ(qt.status(), QSettings::NoError);
+  TIniSettingsStore again(folder);
+  ASSERT_TRUE(again.Open(Key));
+  for (int i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(values[i].toStdString());
+    EXPECT_EQ(qt.value(QStringLiteral("Value%1").arg(i)), QVariant(values[i]));
+    EXPECT_EQ(again.ReadString(QStringLiteral("Value%1").arg(i)), values[i]);
+  }
+  EXPECT_EQ(again.ReadInteger(QStringLiteral("Number")), -42);
+  EXPECT_EQ(qt.value(QStringLiteral("Some Key")), QVariant(QStringLiteral("kept"))) << "values of others are kept";
+  EXPECT_EQ(qt.value(QStringLiteral("Other/list")), QVariant(QStringList{"a", "b"}));
+}
+
+TEST_F(SettingsTest, IniSaveOnAFullDiskKeepsTheOldFileAndSaysWhy) {
+  const QString folder = Root.path() + QStringLiteral("/config");
+  const QString path = WriteIni(folder, "[General]\nIsFirstRun=0\nfrmMainWidth=1300\n");
   TIniSettingsStore store(folder);
-  QStringList problems;
-  bwkTSettings s = LoadFrom(store, Sim, Key, &problems);
-  ASSERT_EQ(problems.size(), 1) << "the corrupt file must be reported";
-  EXPECT_TRUE(problems[0].contains(QStringLiteral(".bad")));
-  EXPECT_EQ(s.frmMainWidth, 950);
-  ASSERT_TRUE(s.Save(store));
+  bwkTSettings s = LoadFrom(store, Sim);
+  EXPECT_EQ(s.frmMainWidth, 1300);
+  bool saved = true;
+  {
+    const TFileSizeLimit full(64);
+    saved = s.Save(store);
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(store.Problem(), QStringLiteral("write(") + path + QStringLiteral("): File too large"));
+  EXPECT_EQ(ReadFile(path), QByteArray("[General]\nIsFirstRun=0\nfrmMainWidth=1300\n"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()}) << "no stray new file";
+}
 
-  QFile aside(path + QStringLiteral(".bad"));
-  ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-  EXPECT_EQ(aside.readAll(), garbage) << "what the user had is kept";
+TEST_F(SettingsTest, OnlySettingsThatDoNotExistMakeAFirstRun) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const QString& APath)> Prepare;
+    bool FirstRun;
+  };
+  const auto write = [](const QByteArray& AText) {
+    return [AText](const QString& APath) {
+      QFile file(APath);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(AText);
+    };
+  };
+  const TCase cases[] = {
+      {"missing", [](const QString&) {}, true},
+      {"ended the first run", write("[General]\nIsFirstRun=0\n"), false},
+      {"asks for a first run", write("[General]\nIsFirstRun=1\n"), true},
+      {"cut short before IsFirstRun", write("[General]\nfrmMainWidth=13"), false},
+      {"empty", write(""), false},
+      {"corrupt, set aside", write("[General\n\"x=\x01\n[[[\n"), false},
+      {"too large, set aside", write("[General]\nVoicePrefix=" + QByteArray(5 * 1024 * 1024, 'a') + "\n"), false},
+      {"a folder, unreadable", [](const QString& APath) { ASSERT_TRUE(QDir().mkpath(APath)); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString folder = Root.path() + QStringLiteral("/config-") + QString::fromLatin1(c.Name);
+    QDir().mkpath(folder);
+    c.Prepare(TIniSettingsStore::FileFor(folder, Key));
+    TIniSettingsStore store(folder);
+    EXPECT_EQ(LoadFrom(store, Sim).IsFirstRun, c.FirstRun);
+  }
+
+  // Stored settings that cannot be opened are not a first run either.
+  Sim.Settings->Keys[Key][QStringLiteral("IsFirstRun")] = 0;
+  Sim.Settings->FailOpen = true;
+  EXPECT_FALSE(LoadFrom(*Sim.Settings, Sim).IsFirstRun);
 }
 
 TEST_F(SettingsTest, UnreadableSettingsFolderGivesDefaults) {

@@ -1,4 +1,6 @@
+#include "core/ProfileFile.h"
 #include "core/SKWProfile.h"
+#include "tests/fixtures/QtPrinters.h"
 #include "tests/fixtures/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +16,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
+#include <sys/resource.h>
 #include <memory>
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -24,9 +29,18 @@ const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
 // A headless Stickweave in a throwaway home, killed if a test leaves it running.
 class THeadless {
 public:
-  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")}) {
+  // With AFileSizeLimit > 0 no file of the program may grow beyond that many
+  // bytes: every larger write fails as on a full disk.
+  explicit THeadless(const TTempHome& AHome, rlim_t AFileSizeLimit = 0, const QString& ABinary = Binary) {
     FProcess.setProcessEnvironment(AHome.Environment());
-    FProcess.start(Binary, AArgs);
+    if (AFileSizeLimit > 0) {
+      FProcess.setChildProcessModifier([AFileSizeLimit] {
+        ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
+        const rlimit limit{AFileSizeLimit, AFileSizeLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      });
+    }
+    FProcess.start(ABinary, {QStringLiteral("--headless")});
   }
   ~THeadless() {
     if (FProcess.state() != QProcess::NotRunning) {
@@ -119,6 +133,200 @@ TEST(HeadlessProcess, SecondSignalDuringTheGraceEndsAtOnce) {
   EXPECT_LT(timer.elapsed(), 2500);
   EXPECT_EQ(app.Process().exitCode(), 0);
   EXPECT_TRUE(QFileInfo::exists(home.ConfigFile()));
+}
+
+QByteArray ReadFile(const QString& APath) {
+  QFile file(APath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Starts the program in AHome, lets it come up and stops it with SIGTERM;
+// what it wrote to standard output.
+QString RunOnce(const TTempHome& AHome, rlim_t AFileSizeLimit = 0) {
+  THeadless app(AHome, AFileSizeLimit);
+  EXPECT_TRUE(app.WaitRunning());
+  app.Signal(SIGTERM);
+  EXPECT_TRUE(app.WaitFinished(10000));
+  EXPECT_EQ(app.Process().exitCode(), 0);
+  return QString::fromUtf8(app.Out());
+}
+
+TEST(HeadlessProcess, AFullDiskAtShutdownIsReportedAndEveryOldFileKept) {
+  TTempHome home;
+  RunOnce(home);
+  const QString profile = home.DocumentsPath() + QStringLiteral("/Profiles/Default.skwjson");
+  const QByteArray settingsBefore = ReadFile(home.ConfigFile());
+  const QByteArray profileBefore = ReadFile(profile);
+  ASSERT_TRUE(settingsBefore.contains("IsFirstRun=0"));
+  ASSERT_TRUE(profileBefore.startsWith("\xEF\xBB\xBF{"));
+  const QStringList logsBefore = QDir(home.DocumentsPath() + QStringLiteral("/Logs")).entryList(QDir::Files);
+
+  const QString out = RunOnce(home, 64);
+  for (const QString& line :
+       {QStringLiteral("SYSTEM> **Unable to save profile: write(%1): File too large").arg(profile),
+        QStringLiteral("SYSTEM> **Unable to save the settings: write(%1): File too large").arg(home.ConfigFile())})
+    EXPECT_TRUE(out.contains(line + QLatin1Char('\n'))) << line.toStdString() << "\nin:\n" << out.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("SYSTEM> \\*\\*Unable to write the log file: write\\(.*/Logs/Log_\\d{12}\\.txt\\): File too large\n"))
+                  .match(out)
+                  .hasMatch())
+      << out.toStdString();
+  EXPECT_EQ(ReadFile(home.ConfigFile()), settingsBefore);
+  EXPECT_EQ(ReadFile(profile), profileBefore);
+  EXPECT_EQ(QDir(home.DocumentsPath() + QStringLiteral("/Logs")).entryList(QDir::Files), logsBefore) << "no empty log file";
+}
+
+// Starts every home at once, lets each come up and stops them with SIGTERM:
+// each start and its 3-second shutdown overlap the others. Their outputs.
+QStringList RunAllOnce(const std::vector<const TTempHome*>& AHomes, const QString& ABinary = Binary) {
+  std::vector<std::unique_ptr<THeadless>> apps;
+  for (const TTempHome* home : AHomes) apps.push_back(std::make_unique<THeadless>(*home, 0, ABinary));
+  for (auto& app : apps) EXPECT_TRUE(app->WaitRunning());
+  for (auto& app : apps) app->Signal(SIGTERM);
+  QStringList outs;
+  for (auto& app : apps) {
+    EXPECT_TRUE(app->WaitFinished(10000));
+    EXPECT_EQ(app->Process().exitCode(), 0);
+    outs << QString::fromUtf8(app->Out());
+  }
+  return outs;
+}
+
+// The program in AHome + "/bin", so that a test can put files beside it
+// (DistProfiles); a hard link where the file system allows, else a copy.
+QString InstallIntoHome(const TTempHome& AHome) {
+  const QString folder = AHome.Path() + QStringLiteral("/bin");
+  QDir().mkpath(folder + QStringLiteral("/DistProfiles"));
+  const QString target = folder + QStringLiteral("/stickweave");
+  if (::link(QFile::encodeName(Binary).constData(), QFile::encodeName(target).constData()) != 0) QFile::copy(Binary, target);
+  return target;
+}
+
+void WriteFile(const QString& APath, const QByteArray& AData) {
+  QDir().mkpath(QFileInfo(APath).path());
+  QFile file(APath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << APath.toStdString();
+  ASSERT_EQ(file.write(AData), AData.size());
+}
+
+QByteArray ProfileBytes(const QString& ATargetApp) {
+  TSKWProfile profile(QStringLiteral("Flight"), false);
+  profile.TargetApp = ATargetApp;
+  profile.AddMacro(QStringLiteral("Gear"), true);
+  return WriteProfileJson(profile);
+}
+
+TEST(HeadlessProcess, SettingsThatCannotBeReadAreNoFirstRunAndDistProfilesNeverReplaceTheUsers) {
+  struct TCase {
+    const char* Name;
+    std::function<void(const QString& ASettingsFile)> Prepare;
+    bool FirstRun;
+  };
+  const TCase cases[] = {
+      {"corrupt", [](const QString& AFile) { WriteFile(AFile, "[General\nIsFirstRun=0\n\"x=\x01\n[[[\n"); }, false},
+      {"too large", [](const QString& AFile) { WriteFile(AFile, "[General]\nVoicePrefix=" + QByteArray(5 << 20, 'a') + "\n"); }, false},
+      {"a folder", [](const QString& AFile) { QDir().mkpath(AFile); }, false},
+      {"missing", [](const QString&) {}, true},
+  };
+  // One program in a folder of its own, its DistProfiles holding a profile of the user's name.
+  const TTempHome installed;
+  const QString binary = InstallIntoHome(installed);
+  WriteFile(installed.Path() + QStringLiteral("/bin/DistProfiles/Flight.skwjson"), ProfileBytes(QStringLiteral("dist")));
+  WriteFile(installed.Path() + QStringLiteral("/bin/DistProfiles/Tutorial.skwjson"), ProfileBytes(QStringLiteral("tutorial")));
+  std::vector<std::unique_ptr<TTempHome>> homes;
+  for (const TCase& c : cases) {
+    homes.push_back(std::make_unique<TTempHome>());
+    WriteFile(homes.back()->DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson"), ProfileBytes(QStringLiteral("mine")));
+    c.Prepare(homes.back()->ConfigFile());
+  }
+  std::vector<const TTempHome*> all;
+  for (const auto& home : homes) all.push_back(home.get());
+  const QStringList outs = RunAllOnce(all, binary);
+  for (size_t i = 0; i < homes.size(); ++i) {
+    const TCase& c = cases[i];
+    const TTempHome& home = *homes[i];
+    const QString out = outs.value(static_cast<int>(i));
+    SCOPED_TRACE(std::string(c.Name) + "\n" + out.toStdString());
+    TSKWProfile flight(QStringLiteral("Flight"), false);
+    flight.FullPath = home.DocumentsPath() + QStringLiteral("/Profiles/Flight.skwjson");
+    ASSERT_TRUE(flight.Load());
+    EXPECT_EQ(flight.TargetApp, QStringLiteral("mine")) << "the user's profile is never replaced";
+    EXPECT_EQ(QFile::exists(home.DocumentsPath() + QStringLiteral("/Profiles/Tutorial.skwjson")), c.FirstRun);
+    EXPECT_EQ(out.contains(QStringLiteral("SYSTEM> **Unable to read the settings: ")), !c.FirstRun);
+  }
+  // What could not be read was kept: set aside byte for byte, or left where it was.
+  const QString corruptAside = homes[0]->Path() + QStringLiteral("/.config/Stickweave");
+  const QStringList aside = QDir(corruptAside).entryList({QStringLiteral("*.bad-*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(ReadFile(corruptAside + QLatin1Char('/') + aside[0]), QByteArray("[General\nIsFirstRun=0\n\"x=\x01\n[[[\n"));
+  EXPECT_TRUE(QFileInfo(homes[2]->ConfigFile()).isDir());
+  EXPECT_TRUE(outs.value(2).contains(QStringLiteral("SYSTEM> **Unable to save the settings: ")));
+}
+
+TEST(HeadlessProcess, AProfileThatCannotBeReadWholeKeepsItsBytes) {
+  TSKWProfile rich(QStringLiteral("Broken"), false);
+  for (int i = 0; i < 60; ++i) {
+    const int m = rich.AddMacro(QStringLiteral("Macro %1").arg(i), true);
+    rich.AddTrigger(m, QStringLiteral("BUTTON_DOWN"), QStringLiteral("[Pad].B%1").arg(i % 32 + 1, 2, 10, QLatin1Char('0')), true);
+    rich.AddScriptItem(m, -1, QStringLiteral("OUTPUT_JOY_BUTTON_DOWN") + QChar(1) + QStringLiteral("B001"), true);
+  }
+  const QByteArray good = WriteProfileJson(rich);
+  QByteArray missingComma = good;
+  missingComma.replace("\"version\": \"2\",", "\"version\": \"2\"");
+  QByteArray unknownVersion = good;
+  unknownVersion.replace("\"version\": \"2\"", "\"version\": \"3\"");
+  QByteArray noVersion = good;
+  noVersion.replace("\"version\": \"2\",", "");
+  QByteArray badValue = good;
+  badValue.replace("\"name\": \"Macro 40\"", "\"name\": 40");
+  struct TCase {
+    const char* Name;
+    QByteArray Text;
+    QString Error;
+  };
+  const TCase cases[] = {
+      {"truncated", good.left(good.size() / 2), QStringLiteral(": line ")},
+      {"a stray byte after the end", good + "x", QStringLiteral(": line %1, column 1: syntax error").arg(good.count('\n') + 1)},
+      {"a missing comma", missingComma, QStringLiteral(": line 4, column 15: syntax error")},
+      {"an unknown version", unknownVersion, QStringLiteral(": profile: version \"3\" is not one this program reads")},
+      {"no version", noVersion, QStringLiteral(": profile: \"version\" is missing")},
+      {"a bad value after good ones", badValue, QStringLiteral(": macros[41]: macro name: a string was expected")},
+  };
+  std::vector<std::unique_ptr<TTempHome>> homes;
+  for (const TCase& c : cases) {
+    homes.push_back(std::make_unique<TTempHome>());
+    // Backups off: nothing but the program's own handling keeps the bytes.
+    WriteFile(homes.back()->ConfigFile(), "[General]\nIsFirstRun=0\nBackupProfilesEnabled=0\n");
+    WriteFile(homes.back()->DocumentsPath() + QStringLiteral("/Profiles/Broken.skwjson"), c.Text);
+  }
+  std::vector<const TTempHome*> all;
+  for (const auto& home : homes) all.push_back(home.get());
+  const QStringList outs = RunAllOnce(all);
+  for (size_t i = 0; i < homes.size(); ++i) {
+    const TCase& c = cases[i];
+    const QString folder = homes[i]->DocumentsPath() + QStringLiteral("/Profiles/");
+    SCOPED_TRACE(std::string(c.Name) + "\n" + outs.value(static_cast<int>(i)).toStdString());
+    EXPECT_TRUE(outs.value(static_cast<int>(i)).contains(QStringLiteral("SYSTEM> **Unable to load profile: ") + folder +
+                                                         QStringLiteral("Broken.skwjson") + c.Error));
+    const QStringList aside = QDir(folder).entryList({QStringLiteral("Broken.skwjson.bad-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Broken\\.skwjson\\.bad-\\d{12}$")).match(aside[0]).hasMatch());
+    EXPECT_EQ(ReadFile(folder + aside[0]), c.Text) << "the original bytes survive";
+    TSKWProfile after(QStringLiteral("Broken"), false);
+    after.FullPath = folder + QStringLiteral("Broken.skwjson");
+    EXPECT_TRUE(after.Load()) << "the profile goes on in a whole file";
+  }
+}
+
+TEST(HeadlessProcess, AProfileFileWithItsExtensionInCapitalsIsLoadedAndSavedAsItself) {
+  TTempHome home;
+  WriteFile(home.ConfigFile(), "[General]\nIsFirstRun=0\nBackupProfilesEnabled=0\n");
+  const QString folder = home.DocumentsPath() + QStringLiteral("/Profiles/");
+  const QByteArray bytes = ProfileBytes(QStringLiteral("upper"));
+  WriteFile(folder + QStringLiteral("Flight.SKWJSON"), bytes);
+  const QString out = RunOnce(home);
+  EXPECT_TRUE(out.contains(QStringLiteral("SYSTEM> Loaded Profile: Flight.\n"))) << out.toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Flight.SKWJSON")}) << "no lower-case twin";
+  EXPECT_EQ(ReadFile(folder + QStringLiteral("Flight.SKWJSON")), bytes);
 }
 
 TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {

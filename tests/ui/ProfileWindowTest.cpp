@@ -115,6 +115,42 @@ TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
   EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetDelay"))->text(), QStringLiteral("150 ms"));
 }
 
+TEST_F(ProfileWindowTest, AFailedBackupAtShutdownIsToldBeforeTheWindowGoes) {
+  Sim.Files->FailCopies = true;
+  LastMessage().clear();
+  AnswerMessage(QStringLiteral("Ok"));
+  EXPECT_FALSE(Window->close()) << "the first close shuts down and waits";
+  EXPECT_EQ(LastMessage(), QStringLiteral("Error|Backup Failed.  See log file for more info."));
+}
+
+TEST(ProfileLoadNotice, AProfileThatCannotBeReadWholeIsToldInABoxOnce) {
+  QTemporaryDir root;
+  TSimPlatform sim(root.path());
+  const QString folder = root.path() + QStringLiteral("/Documents/Stickweave/Profiles/");
+  QDir().mkpath(folder);
+  QFile broken(folder + QStringLiteral("Broken.skwjson"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(R"({"profile": {"version": "2", "targetapp": }})");
+  broken.close();
+  TManualMainThread mainThread;
+  TIdleComponents idle;
+  TEngine engine(sim.Platform, mainThread, idle.All());
+  TfrmMain window(engine);  // its creation loads the profile; the box waits for the window
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  LastMessage().clear();
+  AnswerMessage(QStringLiteral("Ok"));
+  window.show();
+  QTRY_VERIFY_WITH_TIMEOUT(!LastMessage().isEmpty(), 3000);
+  EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("Unable to load profile|The profile Broken could not be read whole:\n") + folder +
+                                       QStringLiteral("Broken.skwjson: line 1, column 43: syntax error")))
+      << LastMessage().toStdString();
+  EXPECT_TRUE(LastMessage().contains(QStringLiteral("kept unchanged as ") + folder + QStringLiteral("Broken.skwjson.bad-261212143055")));
+  QTRY_COMPARE_WITH_TIMEOUT(engine.State(), TEngineState::esRunning, 3000);
+  QTest::qWait(100);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "told once, not again when the start-up shows the profile";
+}
+
 TEST(SelectProfile, OkOnlyForAnotherProfile) {
   TfrmSelectProfile dialog(nullptr, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("B"));
   EXPECT_EQ(dialog.Selected(), QStringLiteral("B"));
