@@ -185,7 +185,7 @@ TEST_F(EngineTest, StartupTimerFiresOnce200msAfterShowing) {
   engine->FOnRunning = [&] { running = true; };
   engine->Shown();
   EXPECT_FALSE(running);
-  QTRY_VERIFY_WITH_TIMEOUT(running, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running; }, 2000));
   EXPECT_EQ(Sim.Journal.count(QStringLiteral("drivers: enumerate")), 1);
 }
 
@@ -264,7 +264,7 @@ TEST_F(EngineTest, GraceEndsWithASecondCloseAfterThreeSeconds) {
   ASSERT_EQ(engine->CloseQuery(), TCloseAnswer::caRefuse);
   QTest::qWait(2500);
   EXPECT_EQ(ClosesAgain, 0);
-  QTRY_COMPARE_WITH_TIMEOUT(ClosesAgain, 1, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ClosesAgain == 1; }, 2000));
   EXPECT_EQ(engine->State(), TEngineState::esClosed);
 }
 

@@ -104,7 +104,7 @@ TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
   WhenOpen<TfrmProfileTarget>([](TfrmProfileTarget* ADialog) {
     EXPECT_EQ(ADialog->windowTitle(), QStringLiteral("Editing Profile Target for: Default"));
     EXPECT_EQ(ADialog->lbWindows->count(), 0) << "the titles are listed a second after opening";
-    QTRY_COMPARE_WITH_TIMEOUT(ADialog->lbWindows->count(), 2, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ADialog->lbWindows->count() == 2; }, 3000));
     ADialog->lbWindows->setCurrentRow(0);
     ADialog->seDelay->setValue(150);
     ADialog->accept();
@@ -141,12 +141,12 @@ TEST(ProfileLoadNotice, AProfileThatCannotBeReadWholeIsToldInABoxOnce) {
   LastMessage().clear();
   AnswerMessage(QStringLiteral("Ok"));
   window.show();
-  QTRY_VERIFY_WITH_TIMEOUT(!LastMessage().isEmpty(), 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !LastMessage().isEmpty(); }, 3000));
   EXPECT_TRUE(LastMessage().startsWith(QStringLiteral("Unable to load profile|The profile Broken could not be read whole:\n") + folder +
                                        QStringLiteral("Broken.skwjson: line 1, column 43: syntax error")))
       << LastMessage().toStdString();
   EXPECT_TRUE(LastMessage().contains(QStringLiteral("kept unchanged as ") + folder + QStringLiteral("Broken.skwjson.bad-261212143055")));
-  QTRY_COMPARE_WITH_TIMEOUT(engine.State(), TEngineState::esRunning, 3000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return engine.State() == TEngineState::esRunning; }, 3000));
   QTest::qWait(100);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "told once, not again when the start-up shows the profile";
 }

@@ -183,7 +183,7 @@ TEST_F(MouseMoveDialogSampling, TimerRunsEvery30msWhileShown) {
   Modifiers = Qt::ShiftModifier;
   Cursor = {-960, 270};
   ShowAndWait(&Dialog);
-  QTRY_COMPARE_WITH_TIMEOUT(Dialog.X(), 8192, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog.X() == 8192; }, 2000));
   EXPECT_EQ(Dialog.Y(), 8192);
   Dialog.hide();
   EXPECT_FALSE(Dialog.tmrCursor->isActive());
@@ -512,10 +512,10 @@ TEST(KeyboardDriverTextDialog, TestSendsAfter250msAndReenablesAfter2s) {
   dialog.btnTest->click();
   EXPECT_FALSE(dialog.btnTest->isEnabled());
   EXPECT_TRUE(sent.isEmpty()) << "nothing is sent at once";
-  QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sent.size() == 1; }, 2000));
   EXPECT_EQ(sent.first(), QStringLiteral("Hi\r\nthere|30|40"));
   EXPECT_FALSE(dialog.btnTest->isEnabled());
-  QTRY_VERIFY_WITH_TIMEOUT(dialog.btnTest->isEnabled(), 4000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.btnTest->isEnabled(); }, 4000));
   EXPECT_EQ(sent.size(), 1);
 }
 
