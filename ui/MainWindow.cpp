@@ -78,6 +78,21 @@ QWidget* ListPage(QWidget* AParent, const QString& AName, const QStringList& ACo
   return page;
 }
 
+// Turns a close of AFrom into a close request of ATo while ATo is shown.
+class TCloseForwarder final : public QObject {
+public:
+  TCloseForwarder(QWidget* AFrom, QWidget* ATo) : QObject(AFrom), FTo(ATo) { AFrom->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Close && FTo != nullptr && FTo->isVisible()) FTo->close();
+    return false;
+  }
+
+private:
+  QPointer<QWidget> FTo;
+};
+
 }  // namespace
 
 TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), FEngine(AEngine) {
@@ -581,7 +596,8 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
 
 void TfrmMain::closeEvent(QCloseEvent* AEvent) {
   if (FEngine.CloseQuery() == TCloseAnswer::caAllow) {
-    if (FShutdownNotice != nullptr) FShutdownNotice->close();
+    // Hidden, not closed: its close would come back here as a close request.
+    if (FShutdownNotice != nullptr) FShutdownNotice->hide();
     AEvent->accept();
   } else {
     AEvent->ignore();
@@ -670,6 +686,9 @@ void TfrmMain::ShowShutdownNotice() {
   notice->setStyleSheet(QStringLiteral("QWidget#frmShuttingDown { border: 1px solid palette(highlight); }"));
   notice->adjustSize();
   notice->move(geometry().topLeft() + QPoint(200, 200));
+  // Closing the notice is a close request too: during the grace it ends the
+  // program at once, as a second close of the window does.
+  new TCloseForwarder(notice, this);
   notice->show();
   notice->raise();
   FShutdownNotice = notice;

@@ -3,6 +3,7 @@
 #include "core/ScriptCommand.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 
@@ -35,6 +36,7 @@ public:
   QAction* Action(const QString& AName) const;
   QPlainTextEdit* LogArea() const { return memLog; }
   QMenu* LogMenu() const { return pumLog; }
+  // The "Shutting Down" notice until it is closed, else nullptr.
   QWidget* ShutdownNotice() const { return FShutdownNotice; }
 
   // View > "Reset Layout" and Tools > "1024 x 720".
@@ -86,7 +88,8 @@ private:
 
   TEngine& FEngine;
   bool FFirstShowDone = false;
-  QWidget* FShutdownNotice = nullptr;
+  // Closing the notice deletes it (a user closes it when nothing seems to happen).
+  QPointer<QWidget> FShutdownNotice;
 
   QSplitter* splMain = nullptr;
   QSplitter* splMacros = nullptr;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,20 @@ TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
             QStringLiteral("Uninitializing devices.  Please wait..."));
   EXPECT_TRUE(window.close());
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheNoticeDuringTheGraceEndsAtOnce) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.close());
+  QPointer<QWidget> notice = window.ShutdownNotice();
+  ASSERT_NE(notice, nullptr);
+  notice->close();  // Alt+F4 on the notice: a second close request
+  EXPECT_FALSE(window.isVisible()) << "the program ends at once";
+  EXPECT_EQ(Engine.State(), TEngineState::esClosed);
+  QTest::qWait(3300);  // past the grace: nothing comes back to the closed notice
+  EXPECT_EQ(window.ShutdownNotice(), nullptr);
 }
 
 TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {
