@@ -599,6 +599,7 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
     // Hidden, not closed: its close would come back here as a close request.
     if (FShutdownNotice != nullptr) FShutdownNotice->hide();
     AEvent->accept();
+    emit Closed();
   } else {
     AEvent->ignore();
   }

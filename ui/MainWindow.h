@@ -46,6 +46,10 @@ public:
   void RefreshProfileViews();
   void UpdateActionStates();
 
+signals:
+  // The final close was accepted: the program ends.
+  void Closed();
+
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;

@@ -13,9 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -24,8 +27,13 @@ const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
 // A headless Stickweave in a throwaway home, killed if a test leaves it running.
 class THeadless {
 public:
-  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")}) {
-    FProcess.setProcessEnvironment(AHome.Environment());
+  // AModifier runs in the child between fork and exec.
+  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")},
+                     std::function<void()> AModifier = {}) {
+    QProcessEnvironment env = AHome.Environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));  // for the window
+    FProcess.setProcessEnvironment(env);
+    if (AModifier) FProcess.setChildProcessModifier(AModifier);
     FProcess.start(Binary, AArgs);
   }
   ~THeadless() {
@@ -46,6 +54,14 @@ public:
     return false;
   }
   void Signal(int ASignal) { ::kill(static_cast<pid_t>(FProcess.processId()), ASignal); }
+  // The orderly shutdown ran to its end: exit status 0, settings and log file written.
+  void ExpectOrderlyEnd(const TTempHome& AHome, int AWaitMs = 10000) {
+    ASSERT_TRUE(FProcess.state() == QProcess::NotRunning || WaitFinished(AWaitMs)) << "still running";
+    EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProcess.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(AHome.ConfigFile()));
+    EXPECT_EQ(QDir(AHome.DocumentsPath() + QStringLiteral("/Logs")).entryList({QStringLiteral("Log_*.txt")}).size(), 1);
+  }
   bool WaitFinished(int AMs) { return FProcess.waitForFinished(AMs); }
   QProcess& Process() { return FProcess; }
   QByteArray Out() { return FProcess.readAllStandardOutput(); }
@@ -119,6 +135,59 @@ TEST(HeadlessProcess, SecondSignalDuringTheGraceEndsAtOnce) {
   EXPECT_LT(timer.elapsed(), 2500);
   EXPECT_EQ(app.Process().exitCode(), 0);
   EXPECT_TRUE(QFileInfo::exists(home.ConfigFile()));
+}
+
+TEST(HeadlessProcess, SignalDuringStartUpIsKeptForTheOrderlyShutdown) {
+  // Started with SIGTERM blocked, the signal stays pending until the program
+  // takes it: it stands for a signal in any early moment of the start.
+  TTempHome home;
+  THeadless app(home, {QStringLiteral("--headless")}, [] {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  });
+  ASSERT_TRUE(app.Process().waitForStarted(5000));
+  app.Signal(SIGTERM);
+  app.ExpectOrderlyEnd(home);
+}
+
+TEST(HeadlessProcess, SignalsWhileItIsBusyNeverHangIt) {
+  // A profile so large (14 MB) that saving and backing it up at the first
+  // request keeps the main thread busy for a while, as signals keep coming:
+  // hundreds of them, each handled on its own.
+  TTempHome home;
+  const QString folder = home.DocumentsPath() + QStringLiteral("/Profiles/");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TSKWProfile profile(QStringLiteral("Large"), false);
+  profile.FullPath = folder + QStringLiteral("Large.skwjson");
+  for (int m = 0; m < 20000; ++m) {
+    const int index = profile.AddMacro(QStringLiteral("Macro %1").arg(m), true);
+    for (int l = 0; l < 5; ++l) profile.AddScriptItem(index, -1, QStringLiteral("PAUSE") + QChar(1) + QString::number(l), true);
+  }
+  ASSERT_TRUE(profile.Save().Ok());
+
+  THeadless app(home);
+  ASSERT_TRUE(app.WaitRunning());
+  // Paced so that most are handled one by one rather than merged while
+  // pending, for as long as the program runs (3 s at most).
+  const auto pid = static_cast<pid_t>(app.Process().processId());
+  QElapsedTimer sending;
+  sending.start();
+  for (int i = 0; sending.elapsed() < 3000; ++i) {
+    if (i % 64 == 63 && app.WaitFinished(0)) break;
+    ::kill(pid, i % 2 == 0 ? SIGTERM : SIGINT);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  app.ExpectOrderlyEnd(home, 15000);
+}
+
+TEST(HeadlessProcess, WindowShutsDownInOrderOnSigterm) {
+  TTempHome home;
+  THeadless app(home, {});
+  ASSERT_TRUE(app.WaitRunning());
+  app.Signal(SIGTERM);
+  app.ExpectOrderlyEnd(home);
 }
 
 TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
