@@ -26,6 +26,11 @@ void OnCloseSignal(int) {
   errno = savedErrno;
 }
 
+// A write to a pipe whose reader went away then fails with EPIPE instead of
+// ending the program. A handler, not SIG_IGN: programs that RUN_FILE starts
+// would inherit an ignored SIGPIPE.
+void OnBrokenPipe(int) {}
+
 }  // namespace
 
 bool TCloseSignals::Install() {
@@ -39,6 +44,8 @@ bool TCloseSignals::Install() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  action.sa_handler = OnBrokenPipe;
+  sigaction(SIGPIPE, &action, nullptr);
 
   sigset_t closeSignals;
   sigemptyset(&closeSignals);

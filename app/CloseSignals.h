@@ -15,8 +15,9 @@ class TCloseSignals final : public QObject {
   Q_OBJECT
 public:
   // Catches SIGINT and SIGTERM and unblocks them (a parent may have started
-  // the program with them blocked). Main thread, before any other thread
-  // exists; false when the wake-up cannot be made (errno says why).
+  // the program with them blocked); a SIGPIPE no longer ends the program (the
+  // write fails with EPIPE). Main thread, before any other thread exists;
+  // false when the wake-up cannot be made (errno says why).
   static bool Install();
 
   // Watches for requests; those that came before are delivered as soon as the

@@ -35,9 +35,15 @@ int RunHeadless(int AArgc, char** AArgv) {
   QObject::connect(&closeSignals, &TCloseSignals::CloseRequested, &app, closeRequest);
   engine.FOnCloseAgain = closeRequest;
 
-  engine.FOnLogLine = [](const QString& ALine) {
-    std::fprintf(stdout, "%s\n", ALine.toUtf8().constData());
-    std::fflush(stdout);
+  // When the reader of standard output goes away, the program goes on without
+  // it: the shutdown must still save the settings, the log file and the profile.
+  bool outputOpen = true;
+  engine.FOnLogLine = [&outputOpen](const QString& ALine) {
+    if (!outputOpen) return;
+    const QByteArray line = ALine.toUtf8() + '\n';
+    if (std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout) != static_cast<size_t>(line.size()) ||
+        std::fflush(stdout) != 0)
+      outputOpen = false;
   };
   engine.FOnRunning = [] {
     std::fputs("stickweave: start-up complete\n", stderr);

@@ -20,6 +20,9 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
@@ -180,6 +183,19 @@ TEST(HeadlessProcess, SignalsWhileItIsBusyNeverHangIt) {
     std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
   app.ExpectOrderlyEnd(home, 15000);
+}
+
+TEST(HeadlessProcess, AClosedStandardOutputDoesNotEndIt) {
+  // Standard output is a pipe of the test's own, whose reader it closes.
+  int output[2];
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  TTempHome home;
+  THeadless app(home, {QStringLiteral("--headless")}, [output] { ::dup2(output[1], STDOUT_FILENO); });
+  ::close(output[1]);
+  ASSERT_TRUE(app.WaitRunning());
+  ::close(output[0]);
+  app.Signal(SIGTERM);  // the shutdown logs "Backup completed successfully." into the closed pipe
+  app.ExpectOrderlyEnd(home);
 }
 
 TEST(HeadlessProcess, WindowShutsDownInOrderOnSigterm) {
