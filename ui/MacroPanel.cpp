@@ -31,19 +31,32 @@ const QString MacroNameNote =
 // selects the last row.
 class TLastRowOnEmpty final : public QObject {
 public:
-  explicit TLastRowOnEmpty(QTreeWidget* AList) : QObject(AList), FList(AList) {
-    AList->viewport()->installEventFilter(this);
+  explicit TLastRowOnEmpty(QTreeWidget* AList) : QObject(AList), FList(AList), FViewport(AList->viewport()) {
+    FViewport->installEventFilter(this);
     AList->installEventFilter(this);
   }
 
 protected:
+  // Also called while the list is being destroyed (its viewport goes, its
+  // focus goes): by then only its QWidget part is left, so the list is
+  // touched only for mouse events and for a focus loss while it is still a
+  // tree (qobject_cast through QObject sees what is left).
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AWatched == FList->viewport() && AEvent->type() == QEvent::MouseButtonPress)
-      FPressOnRow = FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) != nullptr;
-    const bool release = AWatched == FList->viewport() && AEvent->type() == QEvent::MouseButtonRelease &&
-                         FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) == nullptr;
-    const bool leave = AWatched == FList && AEvent->type() == QEvent::FocusOut && !FPressOnRow;
-    if ((release || leave) && FList->topLevelItemCount() > 0) {
+    bool selectLast = false;
+    switch (AEvent->type()) {
+      case QEvent::MouseButtonPress:
+        if (AWatched == FViewport) FPressOnRow = FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) != nullptr;
+        break;
+      case QEvent::MouseButtonRelease:
+        selectLast = AWatched == FViewport &&
+                     FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) == nullptr;
+        break;
+      case QEvent::FocusOut:
+        selectLast = AWatched == FListObject && !FPressOnRow && qobject_cast<QTreeWidget*>(AWatched) != nullptr;
+        break;
+      default: break;
+    }
+    if (selectLast && FList->topLevelItemCount() > 0) {
       FList->setCurrentItem(FList->topLevelItem(FList->topLevelItemCount() - 1));
       FPressOnRow = true;
     }
@@ -52,6 +65,8 @@ protected:
 
 private:
   QTreeWidget* FList;
+  QObject* FListObject = FList;
+  QWidget* FViewport;
   bool FPressOnRow = true;
 };
 
