@@ -5,6 +5,7 @@
 #include "core/CommandDescription.h"
 #include "core/TriggerText.h"
 #include "ui/InputStringDialog.h"
+#include "ui/LastRowOnEmpty.h"
 #include "ui/MainWindow.h"
 #include "ui/ProfileDialogs.h"
 #include "ui/ScriptDialogs.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -26,49 +26,6 @@ const QChar F1 = CommandFieldSeparator;
 
 const QString MacroNameNote =
     QStringLiteral("Note: Put a [!] at end of macro name so that only one instance of this macro can run concurrently.");
-
-// Releasing the mouse over empty space, or leaving after a press on no row,
-// selects the last row.
-class TLastRowOnEmpty final : public QObject {
-public:
-  explicit TLastRowOnEmpty(QTreeWidget* AList) : QObject(AList), FList(AList), FViewport(AList->viewport()) {
-    FViewport->installEventFilter(this);
-    AList->installEventFilter(this);
-  }
-
-protected:
-  // Also called while the list is being destroyed (its viewport goes, its
-  // focus goes): by then only its QWidget part is left, so the list is
-  // touched only for mouse events and for a focus loss while it is still a
-  // tree (qobject_cast through QObject sees what is left).
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    bool selectLast = false;
-    switch (AEvent->type()) {
-      case QEvent::MouseButtonPress:
-        if (AWatched == FViewport) FPressOnRow = FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) != nullptr;
-        break;
-      case QEvent::MouseButtonRelease:
-        selectLast = AWatched == FViewport &&
-                     FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) == nullptr;
-        break;
-      case QEvent::FocusOut:
-        selectLast = AWatched == FListObject && !FPressOnRow && qobject_cast<QTreeWidget*>(AWatched) != nullptr;
-        break;
-      default: break;
-    }
-    if (selectLast && FList->topLevelItemCount() > 0) {
-      FList->setCurrentItem(FList->topLevelItem(FList->topLevelItemCount() - 1));
-      FPressOnRow = true;
-    }
-    return false;
-  }
-
-private:
-  QTreeWidget* FList;
-  QObject* FListObject = FList;
-  QWidget* FViewport;
-  bool FPressOnRow = true;
-};
 
 }  // namespace
 
@@ -367,8 +324,8 @@ void TfrmMain::EditSelectedLine() {
 
 void TfrmMain::WireMacroPanel() {
   FScripts = std::make_unique<TScriptOperations>(FEngine.Profiles());
-  new TLastRowOnEmpty(lvMacros);
-  new TLastRowOnEmpty(lvScript);
+  new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
+  new TLastRowOnEmpty(lvScript, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
   lvMacros->installEventFilter(this);
   lvScript->installEventFilter(this);
 
