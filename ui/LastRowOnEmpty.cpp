@@ -31,11 +31,19 @@ bool TLastRowOnEmpty::eventFilter(QObject* AWatched, QEvent* AEvent) {
   }
   if (selectLast) {
     FPressOnRow = true;
-    SelectLastRow();
+    // After a release, the view's own handling of it still comes and clears
+    // the selection of the press on no row: the row would be current without
+    // being shown selected, and Delete, Edit or Run would act on a row the
+    // user cannot see. So it is selected once that handling is done.
+    if (AEvent->type() == QEvent::MouseButtonRelease)
+      QMetaObject::invokeMethod(this, &TLastRowOnEmpty::SelectLastRow, Qt::QueuedConnection);
+    else
+      SelectLastRow();
   }
   return false;
 }
 
 void TLastRowOnEmpty::SelectLastRow() {
-  if (FList->topLevelItemCount() > 0) FList->setCurrentItem(FList->topLevelItem(FList->topLevelItemCount() - 1));
+  const int count = FList->topLevelItemCount();
+  if (count > 0) FList->setCurrentItem(FList->topLevelItem(count - 1), 0, QItemSelectionModel::ClearAndSelect);
 }
