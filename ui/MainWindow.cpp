@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -38,6 +39,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -91,6 +93,39 @@ protected:
 
 private:
   QPointer<QWidget> FTo;
+};
+
+// A double click on a drop-down box runs AOnDoubleClick. A press opens the
+// list only once the double-click time has passed without a second click:
+// opened at once, the list would take the second click and the double click
+// would never reach the box.
+class TDoubleClickBeforeDropDown final : public QObject {
+public:
+  TDoubleClickBeforeDropDown(QComboBox* ABox, std::function<void()> AOnDoubleClick)
+      : QObject(ABox), FOnDoubleClick(std::move(AOnDoubleClick)) {
+    FDropDown.setSingleShot(true);
+    FDropDown.setInterval(QApplication::doubleClickInterval());
+    connect(&FDropDown, &QTimer::timeout, ABox, &QComboBox::showPopup);
+    ABox->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    const bool press = AEvent->type() == QEvent::MouseButtonPress;
+    const bool doubleClick = AEvent->type() == QEvent::MouseButtonDblClick;
+    if ((!press && !doubleClick) || static_cast<QMouseEvent*>(AEvent)->button() != Qt::LeftButton) return false;
+    if (press) {
+      FDropDown.start();
+    } else {
+      FDropDown.stop();
+      FOnDoubleClick();
+    }
+    return true;
+  }
+
+private:
+  QTimer FDropDown;
+  std::function<void()> FOnDoubleClick;
 };
 
 }  // namespace
@@ -609,10 +644,6 @@ bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
   // Tooltips only while wanted and no close has been attempted.
   if (AEvent->type() == QEvent::ToolTip && (!FEngine.Settings().ShowHints || FEngine.CloseAttempted())) return true;
   if (AEvent->type() == QEvent::MouseButtonDblClick) {
-    if (AWatched == cbProfiles && Action(QStringLiteral("actProfileRename"))->isEnabled()) {
-      Action(QStringLiteral("actProfileRename"))->trigger();
-      return true;
-    }
     if (AWatched == statusBar() || AWatched == sbTargetApp || AWatched == sbTargetDelay) {
       if (Action(QStringLiteral("actProfileEditTarget"))->isEnabled()) Action(QStringLiteral("actProfileEditTarget"))->trigger();
       return true;
@@ -887,7 +918,9 @@ void TfrmMain::WireProfileActions() {
   cbProfiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(cbProfiles, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumProfile->popup(cbProfiles->mapToGlobal(APos)); });
-  cbProfiles->installEventFilter(this);
+  new TDoubleClickBeforeDropDown(cbProfiles, [this] {
+    if (Action(QStringLiteral("actProfileRename"))->isEnabled()) Action(QStringLiteral("actProfileRename"))->trigger();
+  });
   connect(cbProfiles, &QComboBox::activated, this, [this, &profiles](int AIndex) {
     if (AIndex == profiles.SelectedIndex()) return;
     StoreNotes();
