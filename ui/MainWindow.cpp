@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -149,7 +150,14 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   setCentralWidget(central);
   BuildStatusBar();
 
-  FEngine.FOnLogLine = [this](const QString& ALine) { memLog->appendPlainText(ALine); };
+  FEngine.FOnLogLine = [this](const QString& ALine) {
+    const bool first = memLog->document()->isEmpty();
+    memLog->appendPlainText(ALine);
+    // The first append leaves the text cursor at the end of the first line,
+    // and showing the page scrolls to the cursor: sideways, hiding the start
+    // of every line, when that line is wider than the page.
+    if (first) memLog->moveCursor(QTextCursor::Start);
+  };
   FEngine.FOnLogCleared = [this] { memLog->clear(); };
   FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };

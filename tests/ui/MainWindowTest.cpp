@@ -10,8 +10,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +114,23 @@ TEST_F(MainWindowTest, LogMenuSetsFiltersAndClears) {
   clear->trigger();
   EXPECT_TRUE(window.LogArea()->toPlainText().isEmpty());
   EXPECT_EQ(Engine.LogLines().Count(), 0);
+}
+
+TEST_F(MainWindowTest, LogPageOpensAtTheLeft) {
+  TfrmMain window(Engine);
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
+  pages->setCurrentIndex(0);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // A left panel narrower than the log lines, and lines logged while the page is hidden.
+  auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splMain"));
+  splitter->setSizes({160, window.width() - 160});
+  Engine.Log(TLogType::ltSystem, QStringLiteral("a line logged while the Log page is hidden"));
+  pages->setCurrentIndex(pages->indexOf(window.LogArea()->parentWidget()->parentWidget()));
+  ASSERT_TRUE(window.LogArea()->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_GT(window.LogArea()->horizontalScrollBar()->maximum(), 0) << "the lines are wider than the page";
+  EXPECT_EQ(window.LogArea()->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
