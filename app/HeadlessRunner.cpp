@@ -1,27 +1,13 @@
 #include "app/HeadlessRunner.h"
 
+#include "app/CloseSignals.h"
 #include "app/Engine.h"
 #include "platform/QtMainThread.h"
 #include "platform/linux/LinuxPlatform.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-int SignalPipe[2] = {-1, -1};
-
-void OnSignal(int ASignal) {
-  const char byte = static_cast<char>(ASignal);
-  [[maybe_unused]] const ssize_t n = ::write(SignalPipe[1], &byte, 1);  // async-signal-safe
-}
-
-}  // namespace
 
 int RunHeadless(int AArgc, char** AArgv) {
   QCoreApplication app(AArgc, AArgv);
@@ -42,41 +28,29 @@ int RunHeadless(int AArgc, char** AArgv) {
       return 1;
   }
 
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0) {
-    std::perror("socketpair");
-    return 1;
-  }
-  struct sigaction action = {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-
-  QSocketNotifier notifier(SignalPipe[0], QSocketNotifier::Read);
-  QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
-    char byte = 0;
-    if (::read(SignalPipe[0], &byte, 1) != 1) return;
-    if (engine.CloseQuery() == TCloseAnswer::caAllow) QCoreApplication::quit();
-  });
-
-  engine.FOnLogLine = [](const QString& ALine) {
-    std::fprintf(stdout, "%s\n", ALine.toUtf8().constData());
-    std::fflush(stdout);
-  };
-  engine.FOnCloseAgain = [&engine] {
+  const auto closeRequest = [&engine] {
     if (engine.CloseQuery() == TCloseAnswer::caAllow) QCoreApplication::quit();
   };
+  TCloseSignals closeSignals;
+  QObject::connect(&closeSignals, &TCloseSignals::CloseRequested, &app, closeRequest);
+  engine.FOnCloseAgain = closeRequest;
 
+  // When the reader of standard output goes away, the program goes on without
+  // it: the shutdown must still save the settings, the log file and the profile.
+  bool outputOpen = true;
+  engine.FOnLogLine = [&outputOpen](const QString& ALine) {
+    if (!outputOpen) return;
+    const QByteArray line = ALine.toUtf8() + '\n';
+    if (std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout) != static_cast<size_t>(line.size()) ||
+        std::fflush(stdout) != 0)
+      outputOpen = false;
+  };
   engine.FOnRunning = [] {
-    std::fprintf(stderr, "stickweave: start-up complete\n");
+    std::fputs("stickweave: start-up complete\n", stderr);
     std::fflush(stderr);
   };
 
   engine.Create();
   engine.Shown();
-  const int status = app.exec();
-  ::close(SignalPipe[0]);
-  ::close(SignalPipe[1]);
-  return status;
+  return app.exec();
 }

@@ -81,7 +81,10 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             break;
           case cmtRunFile:
             post(record);
-            if (AServices.Files) AServices.Files->OpenFile(record.FileName);  // the result is not checked
+            if (AServices.Files) {
+              const TServiceResult opened = AServices.Files->OpenFile(record.FileName);
+              if (!opened) APost(TMacroMessage{MacroMsgLogText, {}, QStringLiteral("**Unable to run file: ") + opened.Problem});
+            }
             break;
           case cmtRepeatStart:
             post(record);

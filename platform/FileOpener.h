@@ -4,13 +4,13 @@
 
 #include <QString>
 
-// Opens files of the script command RUN_FILE with the desktop's default
-// handler for their type, never through a shell: the name is one argument,
-// whatever blanks, quotes or semicolons it holds. Any thread.
+// Runs or opens the file of the script command RUN_FILE, never through a
+// shell: the name is one argument, whatever blanks, quotes or semicolons it
+// holds. Any thread.
 class IFileOpener {
 public:
   virtual ~IFileOpener() = default;
-  // Starts the handler for AFileName and returns without waiting for it;
-  // ssFailed when it could not be started.
+  // Starts AFileName, or the handler for it, and returns without waiting;
+  // ssFailed, with the reason, when it could not be started.
   virtual TServiceResult OpenFile(const QString& AFileName) = 0;
 };

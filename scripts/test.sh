@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test: first as
+# built for use (build/), then with the address and undefined-behaviour
+# sanitizers (build-asan/), which catch what a passing run can hide.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 scripts/build.sh
-cd build
-ctest --output-on-failure --timeout 600
+(cd build && ctest --output-on-failure --timeout 600)
+
+# Benchmarks are left out of this build: figures taken under a sanitizer mean nothing.
+if [ ! -f build-asan/build.ninja ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTICKWEAVE_SANITIZE=ON -DSTICKWEAVE_BENCH=OFF
+fi
+cmake --build build-asan
+# The same timeout: the slowest suite takes about 30 s under the sanitizers.
+(cd build-asan && ctest --output-on-failure --timeout 600)

@@ -16,6 +16,19 @@ QString bwkTDialogInputString::FilterAllowed(const QString& AText, const QString
   return result;
 }
 
+QString bwkTDialogInputString::FilterInserted(const QString& AOld, const QString& ANew, const QString& AAllowedChars,
+                                              int& AInsertEnd) {
+  // The edit replaced AOld's middle: what both share at the start and at the end stays.
+  const qsizetype shorter = qMin(AOld.size(), ANew.size());
+  qsizetype prefix = 0;
+  while (prefix < shorter && AOld[prefix] == ANew[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < shorter - prefix && AOld[AOld.size() - 1 - suffix] == ANew[ANew.size() - 1 - suffix]) ++suffix;
+  const QString inserted = FilterAllowed(ANew.mid(prefix, ANew.size() - prefix - suffix), AAllowedChars);
+  AInsertEnd = static_cast<int>(prefix + inserted.size());
+  return ANew.left(prefix) + inserted + ANew.right(suffix);
+}
+
 QPoint bwkTDialogInputString::CentredOver(const QRect& AOwner, const QSize& ABox) {
   return {AOwner.left() + (AOwner.width() - ABox.width()) / 2, AOwner.top() + (AOwner.height() - ABox.height()) / 2};
 }
@@ -31,7 +44,10 @@ TfrmBWKInputBoxString::TfrmBWKInputBoxString(QWidget* AParent, const QStringList
   txtMsg = new QLineEdit(this);
   txtMsg->setObjectName(QStringLiteral("txtMsg"));
   if (AMaxLength > 0) txtMsg->setMaxLength(AMaxLength);
-  txtMsg->setText(bwkTDialogInputString::FilterAllowed(AValue, FAllowed));
+  // The start text is shown as given, even with characters the set lacks:
+  // an invalid stored value must be seen, not silently changed.
+  txtMsg->setText(AValue);
+  FText = txtMsg->text();
   btnOk = new QPushButton(QStringLiteral("Ok"), this);
   btnOk->setObjectName(QStringLiteral("btnOk"));
   btnOk->setDefault(true);
@@ -51,12 +67,13 @@ TfrmBWKInputBoxString::TfrmBWKInputBoxString(QWidget* AParent, const QStringList
   const auto update = [this] { btnOk->setEnabled(bwkTDialogInputString::IsAcceptable(txtMsg->text())); };
   connect(txtMsg, &QLineEdit::textEdited, this, [this, update](const QString& AText) {
     // Typed or pasted characters outside the allowed set are dropped.
-    const QString filtered = bwkTDialogInputString::FilterAllowed(AText, FAllowed);
+    int insertEnd = 0;
+    const QString filtered = bwkTDialogInputString::FilterInserted(FText, AText, FAllowed, insertEnd);
     if (filtered != AText) {
-      const int cursor = txtMsg->cursorPosition() - (AText.size() - filtered.size());
       txtMsg->setText(filtered);
-      txtMsg->setCursorPosition(qMax(0, cursor));
+      txtMsg->setCursorPosition(insertEnd);
     }
+    FText = filtered;
     update();
   });
   connect(btnOk, &QPushButton::clicked, this, [this] {
@@ -73,9 +90,8 @@ QString TfrmBWKInputBoxString::Text() const { return txtMsg->text().trimmed(); }
 void TfrmBWKInputBoxString::keyPressEvent(QKeyEvent* AEvent) {
   switch (AEvent->key()) {
     case Qt::Key_Escape:
-      // Escape is an ordinary key to the allowed-character filter: with a set
-      // given it is dropped and the box stays open.
-      if (FAllowed.isEmpty()) reject();
+      // Every box, whatever characters it allows: Escape is no character to filter.
+      reject();
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -5,6 +5,7 @@
 #include "core/CommandDescription.h"
 #include "core/TriggerText.h"
 #include "ui/InputStringDialog.h"
+#include "ui/LastRowOnEmpty.h"
 #include "ui/MainWindow.h"
 #include "ui/ProfileDialogs.h"
 #include "ui/ScriptDialogs.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -26,34 +26,6 @@ const QChar F1 = CommandFieldSeparator;
 
 const QString MacroNameNote =
     QStringLiteral("Note: Put a [!] at end of macro name so that only one instance of this macro can run concurrently.");
-
-// Releasing the mouse over empty space, or leaving after a press on no row,
-// selects the last row.
-class TLastRowOnEmpty final : public QObject {
-public:
-  explicit TLastRowOnEmpty(QTreeWidget* AList) : QObject(AList), FList(AList) {
-    AList->viewport()->installEventFilter(this);
-    AList->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
-    if (AWatched == FList->viewport() && AEvent->type() == QEvent::MouseButtonPress)
-      FPressOnRow = FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) != nullptr;
-    const bool release = AWatched == FList->viewport() && AEvent->type() == QEvent::MouseButtonRelease &&
-                         FList->itemAt(static_cast<QMouseEvent*>(AEvent)->position().toPoint()) == nullptr;
-    const bool leave = AWatched == FList && AEvent->type() == QEvent::FocusOut && !FPressOnRow;
-    if ((release || leave) && FList->topLevelItemCount() > 0) {
-      FList->setCurrentItem(FList->topLevelItem(FList->topLevelItemCount() - 1));
-      FPressOnRow = true;
-    }
-    return false;
-  }
-
-private:
-  QTreeWidget* FList;
-  bool FPressOnRow = true;
-};
 
 }  // namespace
 
@@ -352,8 +324,8 @@ void TfrmMain::EditSelectedLine() {
 
 void TfrmMain::WireMacroPanel() {
   FScripts = std::make_unique<TScriptOperations>(FEngine.Profiles());
-  new TLastRowOnEmpty(lvMacros);
-  new TLastRowOnEmpty(lvScript);
+  new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
+  new TLastRowOnEmpty(lvScript, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
   lvMacros->installEventFilter(this);
   lvScript->installEventFilter(this);
 

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +32,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -38,6 +40,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -78,6 +81,54 @@ QWidget* ListPage(QWidget* AParent, const QString& AName, const QStringList& ACo
   return page;
 }
 
+// Turns a close of AFrom into a close request of ATo while ATo is shown.
+class TCloseForwarder final : public QObject {
+public:
+  TCloseForwarder(QWidget* AFrom, QWidget* ATo) : QObject(AFrom), FTo(ATo) { AFrom->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Close && FTo != nullptr && FTo->isVisible()) FTo->close();
+    return false;
+  }
+
+private:
+  QPointer<QWidget> FTo;
+};
+
+// A double click on a drop-down box runs AOnDoubleClick. A press opens the
+// list only once the double-click time has passed without a second click:
+// opened at once, the list would take the second click and the double click
+// would never reach the box.
+class TDoubleClickBeforeDropDown final : public QObject {
+public:
+  TDoubleClickBeforeDropDown(QComboBox* ABox, std::function<void()> AOnDoubleClick)
+      : QObject(ABox), FOnDoubleClick(std::move(AOnDoubleClick)) {
+    FDropDown.setSingleShot(true);
+    FDropDown.setInterval(QApplication::doubleClickInterval());
+    connect(&FDropDown, &QTimer::timeout, ABox, &QComboBox::showPopup);
+    ABox->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject*, QEvent* AEvent) override {
+    const bool press = AEvent->type() == QEvent::MouseButtonPress;
+    const bool doubleClick = AEvent->type() == QEvent::MouseButtonDblClick;
+    if ((!press && !doubleClick) || static_cast<QMouseEvent*>(AEvent)->button() != Qt::LeftButton) return false;
+    if (press) {
+      FDropDown.start();
+    } else {
+      FDropDown.stop();
+      FOnDoubleClick();
+    }
+    return true;
+  }
+
+private:
+  QTimer FDropDown;
+  std::function<void()> FOnDoubleClick;
+};
+
 }  // namespace
 
 TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), FEngine(AEngine) {
@@ -99,7 +150,14 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   setCentralWidget(central);
   BuildStatusBar();
 
-  FEngine.FOnLogLine = [this](const QString& ALine) { memLog->appendPlainText(ALine); };
+  FEngine.FOnLogLine = [this](const QString& ALine) {
+    const bool first = memLog->document()->isEmpty();
+    memLog->appendPlainText(ALine);
+    // The first append leaves the text cursor at the end of the first line,
+    // and showing the page scrolls to the cursor: sideways, hiding the start
+    // of every line, when that line is wider than the page.
+    if (first) memLog->moveCursor(QTextCursor::Start);
+  };
   FEngine.FOnLogCleared = [this] { memLog->clear(); };
   FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
@@ -590,8 +648,10 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
 
 void TfrmMain::closeEvent(QCloseEvent* AEvent) {
   if (FEngine.CloseQuery() == TCloseAnswer::caAllow) {
-    if (FShutdownNotice != nullptr) FShutdownNotice->close();
+    // Hidden, not closed: its close would come back here as a close request.
+    if (FShutdownNotice != nullptr) FShutdownNotice->hide();
     AEvent->accept();
+    emit Closed();
   } else {
     AEvent->ignore();
   }
@@ -601,10 +661,6 @@ bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
   // Tooltips only while wanted and no close has been attempted.
   if (AEvent->type() == QEvent::ToolTip && (!FEngine.Settings().ShowHints || FEngine.CloseAttempted())) return true;
   if (AEvent->type() == QEvent::MouseButtonDblClick) {
-    if (AWatched == cbProfiles && Action(QStringLiteral("actProfileRename"))->isEnabled()) {
-      Action(QStringLiteral("actProfileRename"))->trigger();
-      return true;
-    }
     if (AWatched == statusBar() || AWatched == sbTargetApp || AWatched == sbTargetDelay) {
       if (Action(QStringLiteral("actProfileEditTarget"))->isEnabled()) Action(QStringLiteral("actProfileEditTarget"))->trigger();
       return true;
@@ -679,6 +735,9 @@ void TfrmMain::ShowShutdownNotice() {
   notice->setStyleSheet(QStringLiteral("QWidget#frmShuttingDown { border: 1px solid palette(highlight); }"));
   notice->adjustSize();
   notice->move(geometry().topLeft() + QPoint(200, 200));
+  // Closing the notice is a close request too: during the grace it ends the
+  // program at once, as a second close of the window does.
+  new TCloseForwarder(notice, this);
   notice->show();
   notice->raise();
   FShutdownNotice = notice;
@@ -901,7 +960,9 @@ void TfrmMain::WireProfileActions() {
   cbProfiles->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(cbProfiles, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumProfile->popup(cbProfiles->mapToGlobal(APos)); });
-  cbProfiles->installEventFilter(this);
+  new TDoubleClickBeforeDropDown(cbProfiles, [this] {
+    if (Action(QStringLiteral("actProfileRename"))->isEnabled()) Action(QStringLiteral("actProfileRename"))->trigger();
+  });
   connect(cbProfiles, &QComboBox::activated, this, [this, &profiles](int AIndex) {
     if (AIndex == profiles.SelectedIndex()) return;
     StoreNotes();

@@ -4,6 +4,7 @@
 #include "core/ScriptCommand.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
@@ -37,6 +38,7 @@ public:
   QAction* Action(const QString& AName) const;
   QPlainTextEdit* LogArea() const { return memLog; }
   QMenu* LogMenu() const { return pumLog; }
+  // The "Shutting Down" notice until it is closed, else nullptr.
   QWidget* ShutdownNotice() const { return FShutdownNotice; }
 
   // View > "Reset Layout" and Tools > "1024 x 720".
@@ -45,6 +47,10 @@ public:
   // Shows the current profile in every view and re-evaluates the actions.
   void RefreshProfileViews();
   void UpdateActionStates();
+
+signals:
+  // The final close was accepted: the program ends.
+  void Closed();
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
@@ -94,7 +100,8 @@ private:
   TEngine& FEngine;
   bool FFirstShowDone = false;
   std::vector<TOutcome> FNotices;
-  QWidget* FShutdownNotice = nullptr;
+  // Closing the notice deletes it (a user closes it when nothing seems to happen).
+  QPointer<QWidget> FShutdownNotice;
 
   QSplitter* splMain = nullptr;
   QSplitter* splMacros = nullptr;

@@ -3,6 +3,7 @@
 #include "core/MouseScale.h"
 #include "core/ScriptCommand.h"
 #include "ui/DialogParts.h"
+#include "ui/LastRowOnEmpty.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -457,7 +457,7 @@ TfrmSelectMacro::TfrmSelectMacro(QWidget* AParent, const QStringList& AMacroName
   lvMacros->setRootIsDecorated(false);
   for (const QString& name : AMacroNames) lvMacros->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
   if (lvMacros->topLevelItemCount() > 0) lvMacros->setCurrentItem(lvMacros->topLevelItem(0));
-  lvMacros->viewport()->installEventFilter(this);
+  new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOnly);
   btnOk = NewButton(this, QStringLiteral("Ok"), "btnOk");
   btnOk->setDefault(true);
   btnCancel = NewButton(this, QStringLiteral("Cancel"), "btnCancel");
@@ -481,16 +481,6 @@ void TfrmSelectMacro::Confirm() {
   FMacroID = lvMacros->indexOfTopLevelItem(item);
   FMacroName = item->text(0);
   accept();
-}
-
-bool TfrmSelectMacro::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (AWatched == lvMacros->viewport() && AEvent->type() == QEvent::MouseButtonRelease) {
-    const auto* mouse = static_cast<QMouseEvent*>(AEvent);
-    const int count = lvMacros->topLevelItemCount();
-    if (count > 0 && lvMacros->itemAt(mouse->position().toPoint()) == nullptr)
-      lvMacros->setCurrentItem(lvMacros->topLevelItem(count - 1));
-  }
-  return QDialog::eventFilter(AWatched, AEvent);
 }
 
 // ---------------------------------------------------------------- output joystick

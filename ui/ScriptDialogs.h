@@ -178,9 +178,6 @@ public:
   QPushButton* btnOk;
   QPushButton* btnCancel;
 
-protected:
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
-
 private:
   void Confirm();
   int FMacroID = -1;

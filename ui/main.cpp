@@ -1,3 +1,4 @@
+#include "app/CloseSignals.h"
 #include "app/Engine.h"
 #include "app/HeadlessRunner.h"
 #include "platform/QtMainThread.h"
@@ -25,6 +26,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First, so that a close request during start-up is kept for the orderly shutdown.
+  if (!TCloseSignals::Install()) {
+    std::perror("stickweave: eventfd");
+    return 1;
+  }
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0) return RunHeadless(argc, argv);
     if (std::strcmp(argv[i], "--help") == 0) {
@@ -58,6 +64,15 @@ int main(int argc, char** argv) {
   }
 
   TfrmMain window(engine);
+  // A signal is a close request like the window's own (a logout, `kill`).
+  TCloseSignals closeSignals;
+  QObject::connect(&closeSignals, &TCloseSignals::CloseRequested, &window, &QWidget::close);
+  // The final close also ends the loops of dialogs still open.
+  QObject::connect(&window, &TfrmMain::Closed, &app, [] { QCoreApplication::exit(0); });
+  engine.FOnRunning = [] {
+    std::fputs("stickweave: start-up complete\n", stderr);
+    std::fflush(stderr);
+  };
   window.show();
   return app.exec();
 }

@@ -1,13 +1,30 @@
 #include "platform/linux/XdgFileOpener.h"
 
+#include <QFileInfo>
 #include <QProcess>
+
+namespace {
+
+TServiceResult StartDetached(const QString& AProgram, const QStringList& AArguments, const QString& AWorkingFolder,
+                             const QString& ACall) {
+  QProcess process;
+  process.setProgram(AProgram);
+  process.setArguments(AArguments);
+  process.setWorkingDirectory(AWorkingFolder);
+  if (!process.startDetached())
+    return TServiceResult::Failure(TServiceStatus::ssFailed, QStringLiteral("%1: %2").arg(ACall, process.errorString()));
+  return TServiceResult::Success();
+}
+
+}  // namespace
 
 TServiceResult TXdgFileOpener::OpenFile(const QString& AFileName) {
   using enum TServiceStatus;
   if (AFileName.isEmpty()) return TServiceResult::Failure(ssInvalid, QStringLiteral("open(): no file name"));
+  const QFileInfo file(AFileName);
+  if (file.isFile() && file.isExecutable())
+    return StartDetached(file.absoluteFilePath(), {}, file.absolutePath(), QStringLiteral("run(%1)").arg(AFileName));
   // A relative name that begins with "-" would read as an option of the opener.
   const QString argument = AFileName.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + AFileName : AFileName;
-  if (!QProcess::startDetached(FProgram, {argument}))
-    return TServiceResult::Failure(ssFailed, QStringLiteral("open(%1): cannot start %2").arg(AFileName, FProgram));
-  return TServiceResult::Success();
+  return StartDetached(FProgram, {argument}, QString(), QStringLiteral("open(%1) with %2").arg(AFileName, FProgram));
 }

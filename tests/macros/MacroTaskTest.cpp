@@ -48,6 +48,7 @@ protected:
 
   static QString Describe(const TMacroMessage& AMessage) {
     if (AMessage.Id == MacroMsgFinished) return QStringLiteral("finished");
+    if (AMessage.Id == MacroMsgLogText) return QStringLiteral("log ") + AMessage.Text;
     QString text = AMessage.Record.Raw.section(F1, 0, 0);
     if (AMessage.Record.MouseActionContext != 0) text += QStringLiteral(" %1").arg(AMessage.Record.MouseActionContext);
     return text + QStringLiteral(" @%1").arg(AMessage.Record.Index);
@@ -101,6 +102,13 @@ TEST_F(MacroTaskTest, TaskServicesKeysSoundsFilesAndMouse) {
   EXPECT_EQ(Sim->Sound.Played(), QStringList{wav}) << "a missing file plays nothing";
   EXPECT_EQ(Sim->Files.Opened(), QStringList{QStringLiteral("/tmp/a b;c\".sh")});
   EXPECT_TRUE(Sim->Windows.Pauses().isEmpty()) << "the target was in front: no activation pause";
+}
+
+TEST_F(MacroTaskTest, ARunFileThatCannotStartIsLoggedAndTheRunGoesOn) {
+  Sim->Files.FailWith(TServiceStatus::ssFailed, QStringLiteral("run(/opt/tool): execv: Permission denied"));
+  EXPECT_EQ(Run({Line({"RUN_FILE", "/opt/tool"}), QStringLiteral("LOCK")}),
+            (QStringList{"RUN_FILE @0", "log **Unable to run file: run(/opt/tool): execv: Permission denied", "LOCK @1",
+                         "finished"}));
 }
 
 TEST_F(MacroTaskTest, SendUdpDecodesAndAFailureEndsTheRunWithoutItsFinish) {

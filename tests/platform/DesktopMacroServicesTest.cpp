@@ -131,9 +131,47 @@ TEST_F(XdgFileOpenerTest, PassesTheNameAsTheOnlyArgumentWithoutAShell) {
   EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
-TEST_F(XdgFileOpenerTest, ReportsAnOpenerThatCannotStart) {
-  EXPECT_EQ(TXdgFileOpener(FDir.filePath(QStringLiteral("missing-opener"))).OpenFile(Opener).Status,
-            TServiceStatus::ssFailed);
+TEST_F(XdgFileOpenerTest, StartsAnExecutableItselfInItsFolderAndOpensTheRest) {
+  // The program records where it ran and what it got, as the opener does.
+  const QString folder = FDir.filePath(QStringLiteral("my tools; 'x'"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString program = folder + QStringLiteral("/start game.sh");
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QStringLiteral("#!/bin/sh\n{ pwd; printf '%s\\n' \"$#\"; } > '%1.part'\nmv '%1.part' '%1'\n").arg(Record).toUtf8());
+  script.close();
+  const QString notes = folder + QStringLiteral("/notes.txt");
+  QFile(notes).open(QIODevice::WriteOnly);
+
+  TXdgFileOpener opener(Opener);
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(opener.OpenFile(program).Ok());
+  EXPECT_EQ(RecordedArguments(), (QStringList{folder, QStringLiteral("0")})) << "run in its folder, without arguments";
+
+  // Without execute permission, and a file or a folder of any kind: the opener gets it.
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  for (const QString& name : {program, notes, folder}) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(opener.OpenFile(name).Ok());
+    EXPECT_EQ(RecordedArguments(), QStringList{name});
+  }
+}
+
+TEST_F(XdgFileOpenerTest, ReportsWhatCannotStartWithTheReason) {
+  const QString broken = FDir.filePath(QStringLiteral("broken"));
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\x7f\x01 not a program");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  const TServiceResult run = TXdgFileOpener(Opener).OpenFile(broken);
+  EXPECT_EQ(run.Status, TServiceStatus::ssFailed);
+  EXPECT_TRUE(run.Problem.contains(broken) && run.Problem.contains(QStringLiteral("format"))) << run.Problem.toStdString();
+
+  const TServiceResult open = TXdgFileOpener(FDir.filePath(QStringLiteral("missing-opener"))).OpenFile(Record);
+  EXPECT_EQ(open.Status, TServiceStatus::ssFailed);
+  EXPECT_TRUE(open.Problem.contains(QStringLiteral("missing-opener")) && open.Problem.contains(QStringLiteral("No such file")))
+      << open.Problem.toStdString();
   EXPECT_EQ(TXdgFileOpener(Opener).OpenFile(QString()).Status, TServiceStatus::ssInvalid);
 }
 

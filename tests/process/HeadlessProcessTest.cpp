@@ -15,11 +15,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
-#include <sys/resource.h>
 #include <memory>
 #include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -29,18 +33,14 @@ const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
 // A headless Stickweave in a throwaway home, killed if a test leaves it running.
 class THeadless {
 public:
-  // With AFileSizeLimit > 0 no file of the program may grow beyond that many
-  // bytes: every larger write fails as on a full disk.
-  explicit THeadless(const TTempHome& AHome, rlim_t AFileSizeLimit = 0, const QString& ABinary = Binary) {
-    FProcess.setProcessEnvironment(AHome.Environment());
-    if (AFileSizeLimit > 0) {
-      FProcess.setChildProcessModifier([AFileSizeLimit] {
-        ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
-        const rlimit limit{AFileSizeLimit, AFileSizeLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-      });
-    }
-    FProcess.start(ABinary, {QStringLiteral("--headless")});
+  // AModifier runs in the child between fork and exec.
+  explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")},
+                     std::function<void()> AModifier = {}, const QString& ABinary = Binary) {
+    QProcessEnvironment env = AHome.Environment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));  // for the window
+    FProcess.setProcessEnvironment(env);
+    if (AModifier) FProcess.setChildProcessModifier(AModifier);
+    FProcess.start(ABinary, AArgs);
   }
   ~THeadless() {
     if (FProcess.state() != QProcess::NotRunning) {
@@ -60,6 +60,14 @@ public:
     return false;
   }
   void Signal(int ASignal) { ::kill(static_cast<pid_t>(FProcess.processId()), ASignal); }
+  // The orderly shutdown ran to its end: exit status 0, settings and log file written.
+  void ExpectOrderlyEnd(const TTempHome& AHome, int AWaitMs = 10000) {
+    ASSERT_TRUE(FProcess.state() == QProcess::NotRunning || WaitFinished(AWaitMs)) << "still running";
+    EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(FProcess.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(AHome.ConfigFile()));
+    EXPECT_EQ(QDir(AHome.DocumentsPath() + QStringLiteral("/Logs")).entryList({QStringLiteral("Log_*.txt")}).size(), 1);
+  }
   bool WaitFinished(int AMs) { return FProcess.waitForFinished(AMs); }
   QProcess& Process() { return FProcess; }
   QByteArray Out() { return FProcess.readAllStandardOutput(); }
@@ -140,10 +148,21 @@ QByteArray ReadFile(const QString& APath) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// With ALimit > 0 no file of the program may grow beyond that many bytes:
+// every larger write fails as on a full disk.
+std::function<void()> FileSizeLimit(rlim_t ALimit) {
+  if (ALimit == 0) return {};
+  return [ALimit] {
+    ::signal(SIGXFSZ, SIG_IGN);  // kept across exec: the write fails instead
+    const rlimit limit{ALimit, ALimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
+}
+
 // Starts the program in AHome, lets it come up and stops it with SIGTERM;
 // what it wrote to standard output.
 QString RunOnce(const TTempHome& AHome, rlim_t AFileSizeLimit = 0) {
-  THeadless app(AHome, AFileSizeLimit);
+  THeadless app(AHome, {QStringLiteral("--headless")}, FileSizeLimit(AFileSizeLimit));
   EXPECT_TRUE(app.WaitRunning());
   app.Signal(SIGTERM);
   EXPECT_TRUE(app.WaitFinished(10000));
@@ -179,7 +198,7 @@ TEST(HeadlessProcess, AFullDiskAtShutdownIsReportedAndEveryOldFileKept) {
 // each start and its 3-second shutdown overlap the others. Their outputs.
 QStringList RunAllOnce(const std::vector<const TTempHome*>& AHomes, const QString& ABinary = Binary) {
   std::vector<std::unique_ptr<THeadless>> apps;
-  for (const TTempHome* home : AHomes) apps.push_back(std::make_unique<THeadless>(*home, 0, ABinary));
+  for (const TTempHome* home : AHomes) apps.push_back(std::make_unique<THeadless>(*home, QStringList{QStringLiteral("--headless")}, nullptr, ABinary));
   for (auto& app : apps) EXPECT_TRUE(app->WaitRunning());
   for (auto& app : apps) app->Signal(SIGTERM);
   QStringList outs;
@@ -327,6 +346,72 @@ TEST(HeadlessProcess, AProfileFileWithItsExtensionInCapitalsIsLoadedAndSavedAsIt
   EXPECT_TRUE(out.contains(QStringLiteral("SYSTEM> Loaded Profile: Flight.\n"))) << out.toStdString();
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Flight.SKWJSON")}) << "no lower-case twin";
   EXPECT_EQ(ReadFile(folder + QStringLiteral("Flight.SKWJSON")), bytes);
+}
+
+TEST(HeadlessProcess, SignalDuringStartUpIsKeptForTheOrderlyShutdown) {
+  // Started with SIGTERM blocked, the signal stays pending until the program
+  // takes it: it stands for a signal in any early moment of the start.
+  TTempHome home;
+  THeadless app(home, {QStringLiteral("--headless")}, [] {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGTERM);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  });
+  ASSERT_TRUE(app.Process().waitForStarted(5000));
+  app.Signal(SIGTERM);
+  app.ExpectOrderlyEnd(home);
+}
+
+TEST(HeadlessProcess, SignalsWhileItIsBusyNeverHangIt) {
+  // A profile so large (14 MB) that saving and backing it up at the first
+  // request keeps the main thread busy for a while, as signals keep coming:
+  // hundreds of them, each handled on its own.
+  TTempHome home;
+  const QString folder = home.DocumentsPath() + QStringLiteral("/Profiles/");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TSKWProfile profile(QStringLiteral("Large"), false);
+  profile.FullPath = folder + QStringLiteral("Large.skwjson");
+  for (int m = 0; m < 20000; ++m) {
+    const int index = profile.AddMacro(QStringLiteral("Macro %1").arg(m), true);
+    for (int l = 0; l < 5; ++l) profile.AddScriptItem(index, -1, QStringLiteral("PAUSE") + QChar(1) + QString::number(l), true);
+  }
+  ASSERT_TRUE(profile.Save().Ok());
+
+  THeadless app(home);
+  ASSERT_TRUE(app.WaitRunning());
+  // Paced so that most are handled one by one rather than merged while
+  // pending, for as long as the program runs (3 s at most).
+  const auto pid = static_cast<pid_t>(app.Process().processId());
+  QElapsedTimer sending;
+  sending.start();
+  for (int i = 0; sending.elapsed() < 3000; ++i) {
+    if (i % 64 == 63 && app.WaitFinished(0)) break;
+    ::kill(pid, i % 2 == 0 ? SIGTERM : SIGINT);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  app.ExpectOrderlyEnd(home, 15000);
+}
+
+TEST(HeadlessProcess, AClosedStandardOutputDoesNotEndIt) {
+  // Standard output is a pipe of the test's own, whose reader it closes.
+  int output[2];
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  TTempHome home;
+  THeadless app(home, {QStringLiteral("--headless")}, [output] { ::dup2(output[1], STDOUT_FILENO); });
+  ::close(output[1]);
+  ASSERT_TRUE(app.WaitRunning());
+  ::close(output[0]);
+  app.Signal(SIGTERM);  // the shutdown logs "Backup completed successfully." into the closed pipe
+  app.ExpectOrderlyEnd(home);
+}
+
+TEST(HeadlessProcess, WindowShutsDownInOrderOnSigterm) {
+  TTempHome home;
+  THeadless app(home, {});
+  ASSERT_TRUE(app.WaitRunning());
+  app.Signal(SIGTERM);
+  app.ExpectOrderlyEnd(home);
 }
 
 TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {

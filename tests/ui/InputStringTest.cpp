@@ -1,5 +1,6 @@
 #include "ui/InputStringDialog.h"
 #include "ui/SimpleMessage.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -57,21 +58,48 @@ TEST(InputString, OkOnlyWithTextAndResultTrimmed) {
   EXPECT_EQ(value, QStringLiteral("Fire[!]"));
 }
 
-TEST(InputString, AllowedCharactersMaxLengthAndEscape) {
-  QString value = QStringLiteral("500");
+TEST(InputString, AnEditDropsOnlyTheCharactersItAddsOutsideTheSet) {
+  struct TCase {
+    const char* Old;
+    const char* New;
+    const char* Expected;
+    int InsertEnd;
+  };
+  const TCase cases[] = {
+      {"-1", "-1x", "-1", 2},         // a stored "-" stays, the typed "x" goes
+      {"-1", "-15", "-15", 3},
+      {"-1", "5", "5", 1},            // typed over a selection
+      {"12", "1a9b2", "192", 2},      // pasted in the middle
+      {"", "a1b2", "12", 2},
+      {"123", "13", "13", 1},         // deletions pass
+      {"11", "111", "111", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Old) + " -> " + c.New);
+    int insertEnd = -1;
+    EXPECT_EQ(bwkTDialogInputString::FilterInserted(QLatin1String(c.Old), QLatin1String(c.New), QStringLiteral("0123456789"),
+                                                   insertEnd),
+              QLatin1String(c.Expected));
+    EXPECT_EQ(insertEnd, c.InsertEnd);
+  }
+}
+
+TEST(InputString, AllowedCharactersStartTextMaxLengthAndEscape) {
+  QString value = QStringLiteral("-1");
   WhenBoxOpens([](TfrmBWKInputBoxString* ABox) {
+    EXPECT_EQ(ABox->txtMsg->text(), QStringLiteral("-1")) << "the start text is shown as stored";
     ABox->txtMsg->selectAll();
     QTest::keyClicks(ABox->txtMsg, QStringLiteral("12x34567"));
     EXPECT_EQ(ABox->txtMsg->text(), QStringLiteral("123456"));
     QTest::keyClick(ABox, Qt::Key_Escape);
-    EXPECT_TRUE(ABox->isVisible()) << "with allowed characters Escape is dropped like any other key";
-    ABox->btnCancel->click();
+    EXPECT_FALSE(ABox->isVisible()) << "Escape cancels a box with allowed characters too";
+    if (ABox->isVisible()) ABox->btnCancel->click();
   });
   EXPECT_FALSE(bwkTDialogInputString::Show(nullptr, {"Pause", "Enter pause duration (0 - 999999 ms)"}, value, false,
                                            false, QStringLiteral("0123456789"), 6));
-  EXPECT_EQ(value, QStringLiteral("500")) << "cancel leaves the value unchanged";
+  EXPECT_EQ(value, QStringLiteral("-1")) << "cancel leaves the value unchanged";
 
-  WhenBoxOpens([](TfrmBWKInputBoxString* ABox) { QTest::keyClick(ABox, Qt::Key_Escape); });
+  WhenBoxOpens([](TfrmBWKInputBoxString* ABox) { QTest::keyClick(ABox->txtMsg, Qt::Key_Escape); });
   EXPECT_FALSE(bwkTDialogInputString::Show(nullptr, {"Add Comment", "Enter Comment"}, value));
 }
 

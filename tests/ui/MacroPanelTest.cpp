@@ -1,9 +1,11 @@
 #include "app/Engine.h"
+#include "app/ScriptOperations.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/InputStringDialog.h"
 #include "ui/MainWindow.h"
 #include "ui/ScriptDialogs.h"
 #include "tests/fixtures/ModalDialogs.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,58 @@ TEST_F(MacroPanelTest, ScriptLinesAreAddedEditedMovedAndToggled) {
   Window->findChild<QTabWidget*>(QStringLiteral("pcMacros"))->setCurrentIndex(0);
   QTest::qWait(80);
   EXPECT_FALSE(Window->Action(QStringLiteral("actScriptAddPause"))->isEnabled()) << "script adds need the Script page";
+}
+
+TEST_F(MacroPanelTest, ReleaseOverEmptySpaceSelectsTheLastRowVisibly) {
+  for (const char* name : {"A", "B"}) {
+    TypeIntoInputBox(QLatin1String(name));
+    Trigger("actMacroNew");
+  }
+  QTest::qWait(80);
+  // The lines belong to "B", which the click below the macros selects.
+  TScriptOperations(Engine.Profiles()).AddScriptLines(1, -1, {"COMMENT" + QString(F1) + "one", "COMMENT" + QString(F1) + "two"});
+  Window->RefreshProfileViews();
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  for (const char* name : {"lvMacros", "lvScript"}) {
+    SCOPED_TRACE(name);
+    QTreeWidget* list = List(name);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QPoint below(10, list->viewport()->height() - 5);
+    ASSERT_EQ(list->itemAt(below), nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+    EXPECT_TRUE(list->topLevelItem(1)->isSelected()) << "shown selected, not only current";
+  }
+  // What the user sees selected is what Delete acts on.
+  AnswerMessage(QStringLiteral("Yes"));
+  Trigger("actScriptDelete");
+  EXPECT_EQ(SavedLines(1), QStringList{"COMMENT" + QString(F1) + "one"});
+}
+
+TEST_F(MacroPanelTest, EditingAPauseWithoutAValidValueShowsTheStoredValue) {
+  TypeIntoInputBox(QStringLiteral("M"));
+  Trigger("actMacroNew");
+  QTest::qWait(80);
+  const QStringList stored{"PAUSE" + QString(F1) + "abc", "PAUSE"};
+  TScriptOperations(Engine.Profiles()).AddScriptLines(0, -1, stored);
+  Window->RefreshProfileViews();
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(stored[row].toStdString());
+    List("lvScript")->setCurrentItem(List("lvScript")->topLevelItem(row));
+    QString shown;
+    WhenOpen<TfrmBWKInputBoxString>([&shown](TfrmBWKInputBoxString* ABox) {
+      shown = ABox->txtMsg->text();
+      ABox->btnOk->click();
+    });
+    AnswerMessage(QStringLiteral("Ok"));
+    LastMessage().clear();
+    Trigger("actScriptEdit");
+    EXPECT_EQ(shown, QStringLiteral("-1"));
+    EXPECT_EQ(LastMessage(), QStringLiteral("Error|Enter a valid pause duration"));
+  }
+  EXPECT_EQ(SavedLines(0), stored) << "nothing written";
 }
 
 TEST_F(MacroPanelTest, EditorsWriteTheirExactLines) {

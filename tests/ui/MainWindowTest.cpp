@@ -11,7 +11,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QPointer>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -114,6 +117,23 @@ TEST_F(MainWindowTest, LogMenuSetsFiltersAndClears) {
   EXPECT_EQ(Engine.LogLines().Count(), 0);
 }
 
+TEST_F(MainWindowTest, LogPageOpensAtTheLeft) {
+  TfrmMain window(Engine);
+  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
+  pages->setCurrentIndex(0);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // A left panel narrower than the log lines, and lines logged while the page is hidden.
+  auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splMain"));
+  splitter->setSizes({160, window.width() - 160});
+  Engine.Log(TLogType::ltSystem, QStringLiteral("a line logged while the Log page is hidden"));
+  pages->setCurrentIndex(pages->indexOf(window.LogArea()->parentWidget()->parentWidget()));
+  ASSERT_TRUE(window.LogArea()->isVisible());
+  QCoreApplication::processEvents();
+  EXPECT_GT(window.LogArea()->horizontalScrollBar()->maximum(), 0) << "the lines are wider than the page";
+  EXPECT_EQ(window.LogArea()->horizontalScrollBar()->value(), 0);
+}
+
 TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
   TfrmMain window(Engine);
   window.show();
@@ -127,6 +147,20 @@ TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
             QStringLiteral("Uninitializing devices.  Please wait..."));
   EXPECT_TRUE(window.close());
   EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingTheNoticeDuringTheGraceEndsAtOnce) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.close());
+  QPointer<QWidget> notice = window.ShutdownNotice();
+  ASSERT_NE(notice, nullptr);
+  notice->close();  // Alt+F4 on the notice: a second close request
+  EXPECT_FALSE(window.isVisible()) << "the program ends at once";
+  EXPECT_EQ(Engine.State(), TEngineState::esClosed);
+  QTest::qWait(3300);  // past the grace: nothing comes back to the closed notice
+  EXPECT_EQ(window.ShutdownNotice(), nullptr);
 }
 
 TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {

@@ -4,6 +4,7 @@
 #include "ui/MainWindow.h"
 #include "ui/ProfileDialogs.h"
 #include "tests/fixtures/ModalDialogs.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,21 @@ TEST_F(ProfileWindowTest, CreateRenameDuplicateAndDeleteThroughTheActions) {
   }
   EXPECT_EQ(ProfileNames(), QStringList{QStringLiteral("Default")}) << "the last delete leaves a new default";
   EXPECT_EQ(Engine.Profiles().Current()->CurveGroups.List.Count(), 1);
+}
+
+TEST_F(ProfileWindowTest, DoubleClickOnTheProfileBoxRenamesASingleClickDropsDown) {
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  // Through the window, as a real mouse: an open drop-down list would take the second click.
+  const QPoint box = Profiles()->mapTo(Window.get(), Profiles()->rect().center());
+  TypeIntoInputBox(QStringLiteral("Renamed"));
+  QTest::mouseDClick(Window->windowHandle(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(ProfileNames(), QStringList{QStringLiteral("Renamed")});
+  EXPECT_FALSE(Profiles()->view()->isVisible());
+
+  QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {}, box);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return Profiles()->view()->isVisible(); }, 3000)) << "a click still drops down";
+  Profiles()->hidePopup();
 }
 
 TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {

@@ -306,7 +306,11 @@ TEST(SelectMacroDialog, ReleaseOverEmptySpaceSelectsTheLastRow) {
   const QPoint below(10, dialog.lvMacros->viewport()->height() - 5);
   ASSERT_EQ(dialog.lvMacros->itemAt(below), nullptr);
   QTest::mouseClick(dialog.lvMacros->viewport(), Qt::LeftButton, {}, below);
+  QCoreApplication::processEvents();
   EXPECT_EQ(dialog.lvMacros->currentItem(), dialog.lvMacros->topLevelItem(2));
+  EXPECT_TRUE(dialog.lvMacros->topLevelItem(2)->isSelected()) << "shown selected, not only current";
+  dialog.btnOk->click();
+  EXPECT_EQ(dialog.MacroName(), QStringLiteral("c"));
 
   TfrmSelectMacro empty(nullptr, {});
   EXPECT_FALSE(empty.btnOk->isEnabled());
