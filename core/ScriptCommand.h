@@ -28,6 +28,10 @@ inline constexpr QChar ScriptLineSeparator{char16_t(0x02)};
 // 45 degrees a step) and 255 when centred; one byte per button, non-zero =
 // pressed. A value record, copied freely across threads. The byte layout sent
 // to the driver is built by the driver link, not taken from this struct.
+// The centre of a virtual joystick axis word, and the hat value when centred.
+inline constexpr std::uint16_t AxisCentre = 16383;
+inline constexpr std::uint8_t HatCentred = 255;
+
 struct TData {
   std::uint16_t X = 0, Y = 0, Z = 0, rX = 0, rY = 0, rZ = 0, slider = 0, dial = 0, wheel = 0;
   std::uint8_t hat = 0;

@@ -9,6 +9,12 @@
 #include <system_error>
 
 namespace {
+
+// A button or hat number reaches the driver link cut to the one byte its
+// report holds; a single-axis value to its 16-bit axis word.
+int ReportByte(std::int32_t AValue) { return AValue & 0xFF; }
+std::uint16_t AxisWord(std::int32_t AValue) { return static_cast<std::uint16_t>(AValue & 0xFFFF); }
+
 // Keeps AValue listed once while pressed.
 void Track(std::vector<int>& AHeld, int AValue, bool APressed) {
   const auto at = std::find(AHeld.begin(), AHeld.end(), AValue);
@@ -267,20 +273,20 @@ void TMacroControl::MacroTaskMessage(std::uint64_t AId, const TMacroMessage& AMe
   switch (record.Typex) {
     case cmtJoyButtonDown:
     case cmtJoyButtonUp:
-      drivers.SetJoyButton(record.ButtonNum & 0xFF, record.Typex == cmtJoyButtonDown);
-      if (THeldOutputs* held = HeldOf(AId)) Track(held->Buttons, record.ButtonNum & 0xFF, record.Typex == cmtJoyButtonDown);
+      drivers.SetJoyButton(ReportByte(record.ButtonNum), record.Typex == cmtJoyButtonDown);
+      if (THeldOutputs* held = HeldOf(AId)) Track(held->Buttons, ReportByte(record.ButtonNum), record.Typex == cmtJoyButtonDown);
       break;
     case cmtJoyHatDown:
     case cmtJoyHatUp:
-      drivers.SetJoyHat(record.HatNum & 0xFF, record.Typex == cmtJoyHatDown);
-      if (THeldOutputs* held = HeldOf(AId)) Track(held->Hats, record.HatNum & 0xFF, record.Typex == cmtJoyHatDown);
+      drivers.SetJoyHat(ReportByte(record.HatNum), record.Typex == cmtJoyHatDown);
+      if (THeldOutputs* held = HeldOf(AId)) Track(held->Hats, ReportByte(record.HatNum), record.Typex == cmtJoyHatDown);
       break;
     case AxisTx: case AxisTy: case AxisTz: case AxisRx: case AxisRy: case AxisRz: case AxisSlider: case AxisDial:
     case AxisWheel: {
       TData axes;
       for (std::uint16_t* word : {&axes.X, &axes.Y, &axes.Z, &axes.rX, &axes.rY, &axes.rZ, &axes.slider, &axes.dial, &axes.wheel})
-        *word = 0x3FFF;
-      const auto value = static_cast<std::uint16_t>(record.AxisValue & 0xFFFF);
+        *word = AxisCentre;
+      const auto value = AxisWord(record.AxisValue);
       switch (record.Typex) {
         case AxisTx: axes.X = value; break;
         case AxisTy: axes.Y = value; break;
