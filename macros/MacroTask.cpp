@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 
 bool IsTargetedCommand(TcmtCommandType AType) {
   using enum TcmtCommandType;
@@ -145,7 +146,12 @@ TMacroTask::TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_
                           ended = std::move(AEnded), state = FState](std::stop_token AStop) {
     PrepareTimingThread();  // pauses and stops on time while a game keeps the cores busy
     TStopWaiter waiter(std::move(AStop));
-    RunMacroTask(params, *services, waiter, post);
+    try {
+      RunMacroTask(params, *services, waiter, post);
+    } catch (const std::exception& AError) {
+      // Nothing may leave a thread; the run ends here, its end still posted.
+      post(TMacroMessage{MacroMsgLogText, {}, QStringLiteral("**Macro task failed: ") + QString::fromUtf8(AError.what())});
+    }
     // The end is posted before the run counts as finished: whoever waited
     // for the finish then finds the end already queued for delivery.
     state->EndPosted = true;

@@ -1,5 +1,7 @@
 #include "platform/sim/SimMacroServices.h"
 
+#include <stdexcept>
+
 #include "platform/StopWait.h"
 
 #include <QFileInfo>
@@ -254,6 +256,10 @@ void TSimFileOpener::FailWith(TServiceStatus AStatus, const QString& AProblem) {
 // --- UDP
 
 TServiceResult TSimUdpSender::SendDatagram(const QString& AAddress, int APort, const QByteArray& AData) {
+  {
+    const std::lock_guard lock(FLock);
+    if (!FThrow.empty()) throw std::runtime_error(FThrow);
+  }
   const TSimDatagram datagram{AAddress.trimmed(), APort, AData};
   if (datagram.Address.isEmpty())
     return TServiceResult::Failure(TServiceStatus::ssInvalid, QStringLiteral("send(udp): no address"));
@@ -278,4 +284,9 @@ std::vector<TSimDatagram> TSimUdpSender::Sent() const {
 void TSimUdpSender::FailWith(TServiceStatus AStatus, const QString& AProblem) {
   const std::lock_guard lock(FLock);
   FFailure = {AStatus, AProblem};
+}
+
+void TSimUdpSender::ThrowWith(const std::string& AWhat) {
+  const std::lock_guard lock(FLock);
+  FThrow = AWhat;
 }

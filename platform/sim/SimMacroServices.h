@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // In-memory services of the macro task. Each records what it was asked and
@@ -140,12 +141,15 @@ public:
   TServiceResult SendDatagram(const QString& AAddress, int APort, const QByteArray& AData) override;
   std::vector<TSimDatagram> Sent() const;
   void FailWith(TServiceStatus AStatus, const QString& AProblem);
+  // The next sends throw std::runtime_error(AWhat): a fault inside the service.
+  void ThrowWith(const std::string& AWhat);
 
 private:
   TSimMacroJournal* const FJournal;
   mutable std::mutex FLock;
   std::vector<TSimDatagram> FSent;
   TServiceResult FFailure;
+  std::string FThrow;
 };
 
 // All five with one journal.

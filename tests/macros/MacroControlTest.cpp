@@ -180,6 +180,23 @@ TEST_F(MacroControlTest, ScriptLimitsAndInlineExpansion) {
                          Line({"COMMENT", "b2"}), Line({"PAUSE", "5"})}));
 }
 
+// A fault inside a run ends that run alone: it is logged, the task leaves the
+// list and the next run works.
+TEST_F(MacroControlTest, AFaultInsideARunEndsThatRunAlone) {
+  Sim->Udp.ThrowWith("socket table corrupt");
+  AddMacro(QStringLiteral("Send"), {Line({"SEND_UDP", "127.0.0.1", "50000", "01"}), Line({"COMMENT", "after"})});
+  Start(QStringLiteral("Send"));
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(Host.Logged, (QStringList{"Running Macro: Send", "Begin", "  0.  Send UDP data \"01\" to port 50000 at 127.0.0.1.",
+                                      "**Macro task failed: socket table corrupt"}));
+  EXPECT_TRUE(Control.RunningTasks().isEmpty());
+  Sim->Udp.ThrowWith({});
+  Host.Logged.clear();
+  Start(QStringLiteral("Send"));
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(Host.Logged.last(), QStringLiteral("End"));
+}
+
 TEST_F(MacroControlTest, RunLogsBeginCommandsAndEnd) {
   AddMacro(QStringLiteral("Empty"), {});
   Start(QStringLiteral("Empty"));
