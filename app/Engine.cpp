@@ -21,9 +21,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents ACo
   connect(&FStartupTimer, &QTimer::timeout, this, &TEngine::tmrStartupTimerTimer);
   FShutdownTimer.setSingleShot(true);
   connect(&FShutdownTimer, &QTimer::timeout, this, &TEngine::ShutdownTimer);
-  FIndicatorTimer.setInterval(10);
-  FIndicatorTimer.setTimerType(Qt::PreciseTimer);
-  connect(&FIndicatorTimer, &QTimer::timeout, this, [this] {
+  FIndicatorTimer = APlatform.Timers->CreateTimer(false, [this] {
     if (FOnIndicatorRefresh) FOnIndicatorRefresh();
   });
 }
@@ -104,7 +102,7 @@ void TEngine::tmrStartupTimerTimer() {
     FComponents.Drivers->ResetKeyboard();
     FComponents.Drivers->ConnectKeyboard();
   }
-  FIndicatorTimer.start();
+  if (FOnIndicatorRefresh) FIndicatorTimer->Start(IndicatorRefreshInterval);
   FState = TEngineState::esRunning;
   if (FOnRunning) FOnRunning();
 }
@@ -120,7 +118,7 @@ TCloseAnswer TEngine::CloseQuery() {
   FStartupTimer.stop();
   FComponents.Inputs->CloseJoysticks();
   FShuttingDownPreparation = true;
-  FIndicatorTimer.stop();
+  FIndicatorTimer->Stop();
   if (FOnShowShutdownNotice) FOnShowShutdownNotice();
   FComponents.Servers->StopUdp();
   FComponents.Inputs->VoiceOff();

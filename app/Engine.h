@@ -12,7 +12,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 enum class TEngineState { esCreating, esShown, esRunning, esClosing, esClosed };
 enum class TCloseAnswer { caRefuse, caAllow };
@@ -26,6 +28,8 @@ class TEngine final : public QObject, private IMacroHost {
 public:
   TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents AComponents);
   ~TEngine() override;
+
+  static constexpr std::chrono::milliseconds IndicatorRefreshInterval{10};
 
   // The single-instance name: one per user and settings folder.
   static QString InstanceName(const QString& AConfigFolder);
@@ -67,7 +71,7 @@ public:
   TEngineState State() const { return FState; }
   bool StartupReset() const { return FStartupReset; }
   bool CloseAttempted() const { return FCloseAttempted; }
-  QTimer& IndicatorTimer() { return FIndicatorTimer; }
+  bool IndicatorRefreshRunning() const { return FIndicatorTimer->IsActive(); }
   IMainThread& MainThread() { return FMainThread; }
 
   // What the presenter does for the engine; any may be left empty.
@@ -77,7 +81,9 @@ public:
   std::function<void()> FOnShowShutdownNotice;
   std::function<void(bwkTSettings&)> FOnStoreLayout;  // window geometry and pages into the settings
   std::function<void()> FOnCloseAgain;             // close the window (or leave the event loop) now
-  std::function<void()> FOnIndicatorRefresh;       // every 10 ms while running
+  // Every 10 ms while running; set before start-up ends: the timer runs only
+  // when someone listens.
+  std::function<void()> FOnIndicatorRefresh;
   std::function<void()> FOnRunning;                // the start-up timer's steps are done
   std::function<void()> FOnProfileShown;           // the current profile is to be shown anew
   std::function<void(const TOutcome&)> FOnNotice;  // a box for the user; its lines are logged already
@@ -105,7 +111,7 @@ private:
 
   QTimer FStartupTimer;
   QTimer FShutdownTimer;
-  QTimer FIndicatorTimer;
+  std::unique_ptr<ITimer> FIndicatorTimer;
 
   // IMacroHost
   TSKWProfile* CurrentProfile() override { return FProfiles.Current(); }

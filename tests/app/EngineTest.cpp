@@ -169,12 +169,16 @@ TEST_F(EngineTest, StartupTimerStartsTheComponentsInOrder) {
   engine->Settings().Debug = true;
   engine->Shown();
   EXPECT_TRUE(Components.Debug);
+  int refreshes = 0;
+  engine->FOnIndicatorRefresh = [&] { ++refreshes; };
   Sim.Journal.clear();
   engine->tmrStartupTimerTimer();
   EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "servers: start", "drivers: enumerate", "keyboard: reset",
                                       "keyboard: connect"}));
   EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("DRIVER> Found Brindlewerk Virtual Keyboard driver."));
-  EXPECT_TRUE(engine->IndicatorTimer().isActive());
+  EXPECT_TRUE(engine->IndicatorRefreshRunning());
+  Sim.Timers->Advance(std::chrono::milliseconds(35));
+  EXPECT_EQ(refreshes, 3);
   EXPECT_EQ(engine->State(), TEngineState::esRunning);
 }
 
@@ -187,6 +191,7 @@ TEST_F(EngineTest, StartupTimerFiresOnce200msAfterShowing) {
   EXPECT_FALSE(running);
   EXPECT_TRUE(QTest::qWaitFor([&] { return running; }, 2000));
   EXPECT_EQ(Sim.Journal.count(QStringLiteral("drivers: enumerate")), 1);
+  EXPECT_FALSE(engine->IndicatorRefreshRunning()) << "no indicator listens: nothing ticks every 10 ms";
 }
 
 TEST_F(EngineTest, ShiftAtStartTurnsDevicesAndTargetingOffForGood) {
@@ -238,7 +243,7 @@ TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
                          "joysticks: close", "servers: stop all", "window: store layout", "3dmouse: stop",
                          "files: write Log_261212143055.txt", "settings: flush"}));
   EXPECT_EQ(notices, 1);
-  EXPECT_FALSE(engine->IndicatorTimer().isActive());
+  EXPECT_FALSE(engine->IndicatorRefreshRunning());
   EXPECT_EQ(engine->State(), TEngineState::esClosing);
 
   QFile log(engine->Settings().LogPath + QStringLiteral("Log_261212143055.txt"));
