@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -290,9 +291,10 @@ TEST_F(MacroControlTest, AMacroThatStartsItselfTwiceIsBoundedAndLoggedOnce) {
 // Stops are requested all at once and waited for together: tasks stuck in a
 // service that ignores the stop cost one stop wait, not one each.
 TEST_F(MacroControlTest, StuckTasksAreWaitedForTogether) {
-  std::atomic<bool> release{false};
-  Sim->Sound.SetOnPlay([&](const QString&) {
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Shared, not on this frame: an abandoned task may look at it after the test.
+  const auto release = std::make_shared<std::atomic<bool>>(false);
+  Sim->Sound.SetOnPlay([release](const QString&) {
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   AddMacro(QStringLiteral("Stuck"), {Line({"PLAY_SOUND", QStringLiteral(STICKWEAVE_TEST_WAV)})});
   for (int i = 0; i < 5; ++i) Start(QStringLiteral("Stuck"));
@@ -301,13 +303,14 @@ TEST_F(MacroControlTest, StuckTasksAreWaitedForTogether) {
   Control.TerminateAllTasks();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2 * TMacroControl::StopWaitMs));
   EXPECT_TRUE(Control.RunningTasks().isEmpty());
-  release = true;
+  *release = true;
 }
 
 TEST_F(MacroControlTest, ATaskThatDoesNotStopInTimeIsAbandonedSafely) {
-  std::atomic<bool> release{false};
-  Sim->Sound.SetOnPlay([&](const QString&) {
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Shared, not on this frame: an abandoned task may look at it after the test.
+  const auto release = std::make_shared<std::atomic<bool>>(false);
+  Sim->Sound.SetOnPlay([release](const QString&) {
+    while (!*release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   });
   const QString wav = QStringLiteral(STICKWEAVE_TEST_WAV);
   AddMacro(QStringLiteral("Stuck"), {Line({"PLAY_SOUND", wav}), Line({"COMMENT", "after"})});
@@ -318,7 +321,7 @@ TEST_F(MacroControlTest, ATaskThatDoesNotStopInTimeIsAbandonedSafely) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "shutdown never hangs on a task";
   EXPECT_TRUE(Control.RunningTasks().isEmpty());
   Host.Logged.clear();
-  release = true;
+  *release = true;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   MainThread.RunPending();
   EXPECT_TRUE(Host.Logged.isEmpty()) << "an abandoned task's later messages are dropped";
