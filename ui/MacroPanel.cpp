@@ -289,8 +289,8 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
       for (int i = 0; i < profile->Macros.List.Count(); ++i) names << profile->Macros.List[i].Name;
       TfrmSelectMacro dialog(this, names);
       if (dialog.exec() != QDialog::Accepted || dialog.MacroID() < 0) return {};
-      if (dialog.MacroName() == self) {
-        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("You cannot add a macro to itself."));
+      if (const QString refused = MacroReferenceError(self, dialog.MacroName()); !refused.isEmpty()) {
+        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), refused);
         return {};
       }
       return {QStringList{AKind == cmtMacroSync ? QStringLiteral("MACRO_SYNC") : QStringLiteral("MACRO_ASYNC"),

@@ -203,32 +203,6 @@ QStringList DriverSpecials() {
 
 // ---------------------------------------------------------------- send UDP
 
-QString SendUdpAddressForLine(const QString& AAddress) {
-  const QString address = AAddress.trimmed();
-  if (address.count(QLatin1Char(':')) > 1) return address;
-  QString line = address;
-  line.replace(QLatin1Char(':'), CommandFieldSeparator);
-  return line;
-}
-
-QString SendUdpAddressForDialog(const QString& AStoredAddress) {
-  QString address = AStoredAddress;
-  address.replace(CommandFieldSeparator, QLatin1Char(':'));
-  return address;
-}
-
-QString SendUdpDataFilter(const QString& AText) {
-  QString result;
-  result.reserve(AText.size());
-  for (const QChar c : AText) {
-    const QChar upper = c.toUpper();
-    if ((upper >= QLatin1Char('0') && upper <= QLatin1Char('9')) ||
-        (upper >= QLatin1Char('A') && upper <= QLatin1Char('F')))
-      result += upper;
-  }
-  return result;
-}
-
 TfrmSendUDP::TfrmSendUDP(QWidget* AParent, const QString& AStoredAddress, int APort, const QString& AData)
     : QDialog(AParent) {
   setObjectName(QStringLiteral("TfrmSendUDP"));
@@ -361,14 +335,6 @@ int TfrmMouseMoveRel::Action2() const { return cbAction2->currentIndex(); }
 int TfrmMouseMoveRel::PressDuration() const { return sePressDuration->value(); }
 
 // ---------------------------------------------------------------- keyboard text
-
-QStringList KeyboardTextSpecialNames() {
-  QStringList names{"ESC",    "ENTER",    "LSHIFT", "RSHIFT",   "LCTRL",      "RCTRL",     "TAB",
-                    "BACKSPACE", "INSERT", "DELETE", "PAGEUP", "PAGEDOWN", "HOME",   "END",
-                    "ARROWRIGHT", "ARROWLEFT", "ARROWDOWN", "ARROWUP"};
-  names << Range(QStringLiteral("F%1"), 1, 12) << Range(QStringLiteral("NUMPAD%1"), 0, 7);
-  return SortedAsText(names);
-}
 
 TfrmKeyboardText::TfrmKeyboardText(QWidget* AParent, const QString& AText, int AKeyDownDelay, int AInterkeyDelay)
     : QDialog(AParent) {

@@ -4,6 +4,8 @@
 // constructor and hands back what the editor needs to build the command line;
 // the line itself is built by the caller. Main thread only.
 
+#include "core/ScriptRules.h"
+
 #include <QDialog>
 #include <QPoint>
 #include <QRect>
@@ -26,16 +28,6 @@ class QTreeWidget;
 
 // ---------------------------------------------------------------- send UDP
 
-// The address field of a SEND_UDP line for the address typed in the dialog
-// (trimmed first). Each ":" becomes the field separator #1, except in an
-// address with more than one ":" (an IPv6 literal such as "::1" or
-// "fe80::1%eth0"): that one is written unchanged, because splitting it would
-// leave the line with a wrong address, port and payload. Pure.
-QString SendUdpAddressForLine(const QString& AAddress);
-// What the dialog shows for a stored address: every #1 as ":". Pure.
-QString SendUdpAddressForDialog(const QString& AStoredAddress);
-// The payload text as typed: upper case, only "0".."9" and "A".."F" kept. Pure.
-QString SendUdpDataFilter(const QString& AText);
 
 // "Send UDP": address (at most 64 characters), port 1..65535 and payload as
 // hexadecimal text (at most 256 characters, so 128 bytes).
@@ -128,9 +120,6 @@ public:
 
 // ---------------------------------------------------------------- keyboard text
 
-// The key names the "Keyboard Text" dialog offers: every brace key name but
-// NUMPAD8 and NUMPAD9, sorted as text ignoring letter case.
-QStringList KeyboardTextSpecialNames();
 
 // "Keyboard Text": the text of a KEYBOARD_TEXT line (one line, at most 1000
 // characters), its key-down delay (10..60000 ms) and interkey delay
