@@ -2,10 +2,6 @@
 
 #include "core/ScriptCommand.h"
 
-namespace {
-const QChar F1 = CommandFieldSeparator;
-}
-
 int TScriptOperations::SortMacros(const QString& AName) {
   TSKWProfile* profile = Profile();
   if (profile == nullptr || profile->Macros.List.IsEmpty()) return -1;
@@ -127,19 +123,41 @@ bool InRange(const QString& AText, int AMin, int AMax) {
 bool TScriptOperations::IsValidPause(const QString& AText) { return InRange(AText, 0, 999999); }
 bool TScriptOperations::IsValidRepeat(const QString& AText) { return InRange(AText, 2, 999999); }
 
-QString TScriptOperations::ButtonLine(bool ADown, int AButton) {
-  return (ADown ? QStringLiteral("OUTPUT_JOY_BUTTON_DOWN") : QStringLiteral("OUTPUT_JOY_BUTTON_UP")) + F1 +
-         QString::asprintf("B%.3d", AButton);
+TCommandRecord TScriptOperations::ButtonRecord(bool ADown, int AButton) {
+  TCommandRecord record;
+  record.Typex = ADown ? TcmtCommandType::cmtJoyButtonDown : TcmtCommandType::cmtJoyButtonUp;
+  record.ButtonNum = AButton;
+  return record;
 }
+
+TCommandRecord TScriptOperations::HatRecord(bool ADown, int AHat) {
+  TCommandRecord record;
+  record.Typex = ADown ? TcmtCommandType::cmtJoyHatDown : TcmtCommandType::cmtJoyHatUp;
+  record.HatNum = AHat;
+  return record;
+}
+
+QList<TCommandRecord> TScriptOperations::DownUpRecords(const TCommandRecord& APress, int ADownDelay) {
+  TCommandRecord pause;
+  pause.Typex = TcmtCommandType::cmtPause;
+  pause.PauseMS = ADownDelay;
+  TCommandRecord release = APress;
+  release.Typex = APress.Typex == TcmtCommandType::cmtJoyHatDown ? TcmtCommandType::cmtJoyHatUp : TcmtCommandType::cmtJoyButtonUp;
+  return {APress, pause, release};
+}
+
+QString TScriptOperations::ButtonLine(bool ADown, int AButton) { return ComposeCommandLine(ButtonRecord(ADown, AButton)); }
 
 QStringList TScriptOperations::ButtonDownUpLines(int AButton, int ADownDelay) {
-  return {ButtonLine(true, AButton), QStringLiteral("PAUSE") + F1 + QString::number(ADownDelay), ButtonLine(false, AButton)};
+  QStringList lines;
+  for (const TCommandRecord& record : DownUpRecords(ButtonRecord(true, AButton), ADownDelay)) lines << ComposeCommandLine(record);
+  return lines;
 }
 
-QString TScriptOperations::HatLine(bool ADown, int AHat) {
-  return (ADown ? QStringLiteral("OUTPUT_JOY_HAT_DOWN") : QStringLiteral("OUTPUT_JOY_HAT_UP")) + F1 + QString::number(AHat);
-}
+QString TScriptOperations::HatLine(bool ADown, int AHat) { return ComposeCommandLine(HatRecord(ADown, AHat)); }
 
 QStringList TScriptOperations::HatDownUpLines(int AHat, int ADownDelay) {
-  return {HatLine(true, AHat), QStringLiteral("PAUSE") + F1 + QString::number(ADownDelay), HatLine(false, AHat)};
+  QStringList lines;
+  for (const TCommandRecord& record : DownUpRecords(HatRecord(true, AHat), ADownDelay)) lines << ComposeCommandLine(record);
+  return lines;
 }

@@ -41,7 +41,12 @@ public:
   static bool IsValidPause(const QString& AText);
   static bool IsValidRepeat(const QString& AText);
 
-  // The lines the simple editors write ("#1" is the field separator).
+  // The records the button and hat editors hand back: one press or release,
+  // or press, PAUSE ADownDelay and release.
+  static TCommandRecord ButtonRecord(bool ADown, int AButton);
+  static TCommandRecord HatRecord(bool ADown, int AHat);
+  static QList<TCommandRecord> DownUpRecords(const TCommandRecord& APress, int ADownDelay);
+  // The same as lines ("#1" is the field separator).
   static QStringList ButtonDownUpLines(int AButton, int ADownDelay);
   static QString ButtonLine(bool ADown, int AButton);
   static QStringList HatDownUpLines(int AHat, int ADownDelay);

@@ -22,8 +22,6 @@
 
 namespace {
 
-const QChar F1 = CommandFieldSeparator;
-
 const QString MacroNameNote =
     QStringLiteral("Note: Put a [!] at end of macro name so that only one instance of this macro can run concurrently.");
 
@@ -140,9 +138,11 @@ void TfrmMain::ReplaceScriptLine(const QString& ALine, const char* AFailure) {
   }
 }
 
-QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp) {
+QList<TCommandRecord> TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp) {
   using enum TcmtCommandType;
   bwkTSettings& settings = FEngine.Settings();
+  TCommandRecord r;  // what the editor hands back
+  r.Typex = AKind;
   switch (AKind) {
     case cmtPause: {
       QString value = AExisting != nullptr ? QString::number(AExisting->PauseMS) : QStringLiteral("500");
@@ -153,7 +153,8 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
         bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("Enter a valid pause duration"));
         return {};
       }
-      return {QStringLiteral("PAUSE") + F1 + QString::number(value.toInt())};
+      r.PauseMS = value.toInt();
+      return {r};
     }
     case cmtRepeatStart: {
       QString value = AExisting != nullptr ? QString::number(AExisting->Repeats) : QStringLiteral("3");
@@ -164,7 +165,8 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
         bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("Enter a valid repeat number"));
         return {};
       }
-      return {QStringLiteral("REPEAT_START") + F1 + QString::number(value.toInt())};
+      r.Repeats = value.toInt();
+      return {r};
     }
     case cmtComment: {
       const QString start = AExisting != nullptr ? AExisting->Comment : QString();
@@ -175,7 +177,8 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
                                        value, false, false, QString(), 256) ||
           value == start)
         return {};
-      return {QStringLiteral("COMMENT") + F1 + value};
+      r.Comment = value;
+      return {r};
     }
     case cmtRunFile:
     case cmtPlaySound: {
@@ -187,28 +190,32 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
           sound ? QStringLiteral("Sound Files [*.wav] (*.wav)") : QStringLiteral("Files (*)"));
       if (file.isEmpty()) return {};
       recent = QFileInfo(file).absolutePath();
-      return {(sound ? QStringLiteral("PLAY_SOUND") : QStringLiteral("RUN_FILE")) + F1 + (sound ? file.trimmed() : file)};
+      r.FileName = sound ? file.trimmed() : file;
+      return {r};
     }
     case cmtProfile: {
       TProfileOperations& profiles = FEngine.Profiles();
       const QString current = profiles.Current() != nullptr ? profiles.Current()->Name : QString();
       TfrmSelectProfile dialog(this, profiles.Store().List, AExisting != nullptr ? AExisting->Profile : current);
       if (dialog.exec() != QDialog::Accepted || dialog.Selected().isEmpty()) return {};
-      return {QStringLiteral("PROFILE") + F1 + dialog.Selected()};
+      r.Profile = dialog.Selected();
+      return {r};
     }
     case cmtJoyButtonDown:
     case cmtJoyButtonUp: {
       TfrmSelectOutputButton dialog(this, AExisting != nullptr ? AExisting->ButtonNum : 1, 200);
       if (dialog.exec() != QDialog::Accepted) return {};
-      if (ADownUp) return TScriptOperations::ButtonDownUpLines(dialog.ButtonNumber(), dialog.DownDelay());
-      return {TScriptOperations::ButtonLine(AKind == cmtJoyButtonDown, dialog.ButtonNumber())};
+      r = TScriptOperations::ButtonRecord(ADownUp || AKind == cmtJoyButtonDown, dialog.ButtonNumber());
+      if (ADownUp) return TScriptOperations::DownUpRecords(r, dialog.DownDelay());
+      return {r};
     }
     case cmtJoyHatDown:
     case cmtJoyHatUp: {
       TfrmSelectOutputHat dialog(this, 0, 200);
       if (dialog.exec() != QDialog::Accepted || dialog.HatNum() < 0) return {};
-      if (ADownUp) return TScriptOperations::HatDownUpLines(dialog.HatNum(), dialog.DownDelay());
-      return {TScriptOperations::HatLine(AKind == cmtJoyHatDown, dialog.HatNum())};
+      r = TScriptOperations::HatRecord(ADownUp || AKind == cmtJoyHatDown, dialog.HatNum());
+      if (ADownUp) return TScriptOperations::DownUpRecords(r, dialog.DownDelay());
+      return {r};
     }
     case cmtKeyboardDrvText: {
       TfrmKeyboardDriverText dialog(this, AExisting != nullptr ? AExisting->KeyStr : QString(),
@@ -222,9 +229,10 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
                                           profile != nullptr ? profile->TargetDelay : 0);
                                     });
       if (dialog.exec() != QDialog::Accepted) return {};
-      return {QStringList{QStringLiteral("KEYBOARDDRV_TEXT"), dialog.Text(), QString::number(dialog.DownDelay()),
-                          QString::number(dialog.InterkeyDelay())}
-                  .join(F1)};
+      r.KeyStr = dialog.Text();
+      r.KeyDownDelay = dialog.DownDelay();
+      r.InterkeyDelay = dialog.InterkeyDelay();
+      return {r};
     }
     case cmtMouseMoveAbs:
     case cmtMouseMoveRel: {
@@ -234,51 +242,57 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
       const int before = AExisting != nullptr ? AExisting->MouseAction2 : 0;
       const int after = AExisting != nullptr ? AExisting->MouseAction1 : 0;
       const int duration = AExisting != nullptr ? AExisting->MousePressDuration : 50;
-      const auto line = [absolute](int AX, int AY, int ABefore, int ADuration, int AAfter) {
-        return QStringList{absolute ? QStringLiteral("MOUSE_MOVE_ABS") : QStringLiteral("MOUSE_MOVE_REL"),
-                           QString::number(AX), QString::number(AY), QString::number(ABefore),
-                           QString::number(ADuration), QString::number(AAfter)}
-            .join(F1);
+      const auto moved = [&r](const auto& ADialog) {
+        r.X = ADialog.X();
+        r.Y = ADialog.Y();
+        r.MouseAction2 = ADialog.Action2();
+        r.MousePressDuration = ADialog.PressDuration();
+        r.MouseAction1 = ADialog.Action1();
+        return QList<TCommandRecord>{r};
       };
       if (absolute) {
         TfrmMouseMove dialog(this, x, y, before, after, duration);
         if (dialog.exec() != QDialog::Accepted) return {};
-        return {line(dialog.X(), dialog.Y(), dialog.Action2(), dialog.PressDuration(), dialog.Action1())};
+        return moved(dialog);
       }
       TfrmMouseMoveRel dialog(this, x, y, before, after, duration);
       if (dialog.exec() != QDialog::Accepted) return {};
-      return {line(dialog.X(), dialog.Y(), dialog.Action2(), dialog.PressDuration(), dialog.Action1())};
+      return moved(dialog);
     }
     case cmtSendUDP: {
       TfrmSendUDP dialog(this, AExisting != nullptr ? AExisting->SendUDPDestAddress : QStringLiteral("127.0.0.1"),
                          AExisting != nullptr ? AExisting->SendUDPDestPort : 50000,
                          AExisting != nullptr ? QString::fromLatin1(AExisting->SendUDPData) : QStringLiteral("01FF7E"));
       if (dialog.exec() != QDialog::Accepted) return {};
-      return {QStringList{QStringLiteral("SEND_UDP"), dialog.AddressForLine(), QString::number(dialog.Port()), dialog.Data()}
-                  .join(F1)};
+      r.SendUDPDestAddress = dialog.AddressForLine();
+      r.SendUDPDestPort = dialog.Port();
+      r.SendUDPData = dialog.Data().toLatin1();
+      return {r};
     }
     case cmtKeyboardText: {
       TfrmKeyboardText dialog(this, AExisting != nullptr ? AExisting->KeyStr : QString(),
                               AExisting != nullptr ? AExisting->KeyDownDelay : 100,
                               AExisting != nullptr ? AExisting->InterkeyDelay : 100);
       if (dialog.exec() != QDialog::Accepted || dialog.Text().isEmpty()) return {};
-      return {QStringList{QStringLiteral("KEYBOARD_TEXT"), dialog.Text(), QString::number(dialog.KeyDownDelay()),
-                          QString::number(dialog.InterkeyDelay())}
-                  .join(F1)};
+      r.KeyStr = dialog.Text();
+      r.KeyDownDelay = dialog.KeyDownDelay();
+      r.InterkeyDelay = dialog.InterkeyDelay();
+      return {r};
     }
     case cmtKeyboardDown:
     case cmtKeyboardUp: {
       TfrmEnterVKey dialog(this);
       if (dialog.exec() != QDialog::Accepted || dialog.SelectedKey().isEmpty()) return {};
-      return {(AKind == cmtKeyboardDown ? QStringLiteral("KEYBOARD_DOWN") : QStringLiteral("KEYBOARD_UP")) + F1 +
-              dialog.SelectedKey()};
+      r.KeyStr = dialog.SelectedKey();
+      return {r};
     }
     case cmtAxisCurveGroup: {
       const TSKWProfile* profile = FEngine.Profiles().Current();
       if (profile == nullptr) return {};
       TfrmSelectCurveGroup dialog(this, profile->AllCurveGroups(), AExisting != nullptr ? AExisting->CurveGroupName : QString());
       if (dialog.exec() != QDialog::Accepted || dialog.CurveGroupName().isEmpty()) return {};
-      return {QStringLiteral("AXIS_CURVE_GROUP") + F1 + dialog.CurveGroupName()};
+      r.CurveGroupName = dialog.CurveGroupName();
+      return {r};
     }
     case cmtMacroSync:
     case cmtMacroAsync: {
@@ -293,9 +307,9 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
         bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), refused);
         return {};
       }
-      return {QStringList{AKind == cmtMacroSync ? QStringLiteral("MACRO_SYNC") : QStringLiteral("MACRO_ASYNC"),
-                          dialog.MacroName(), QString::number(dialog.MacroID())}
-                  .join(F1)};
+      (AKind == cmtMacroSync ? r.SyncMacroName : r.ASyncMacroName) = dialog.MacroName();
+      (AKind == cmtMacroSync ? r.SyncMacroID : r.ASyncMacroID) = dialog.MacroID();
+      return {r};
     }
     default:
       return {};
@@ -303,7 +317,8 @@ QStringList TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AEx
 }
 
 void TfrmMain::AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp) {
-  const QStringList lines = RunEditor(AKind, nullptr, ADownUp);
+  QStringList lines;
+  for (const TCommandRecord& record : RunEditor(AKind, nullptr, ADownUp)) lines << ComposeCommandLine(record);
   AddScriptLines(lines, AFailure);
   // Output buttons and hats show the macros that press them.
   if (ADownUp && !lines.isEmpty()) FEngine.Observers().ApplyOutputAxisGroup();
@@ -318,8 +333,8 @@ void TfrmMain::EditSelectedLine() {
   if (!TcmtCommandParser::ParseCommandToRec(profile->Macros.List[macro].Script.List[line].Command, record) ||
       !TScriptOperations::CanEditCommand(record))
     return;
-  const QStringList lines = RunEditor(record.Typex, &record);
-  if (!lines.isEmpty()) ReplaceScriptLine(lines.first(), "**Unable to edit script line: ");
+  const QList<TCommandRecord> edited = RunEditor(record.Typex, &record);
+  if (!edited.isEmpty()) ReplaceScriptLine(ComposeCommandLine(edited.first()), "**Unable to edit script line: ");
 }
 
 void TfrmMain::WireMacroPanel() {

@@ -81,7 +81,10 @@ private:
   void ReplaceScriptLine(const QString& ALine, const char* AFailure);
   // Opens the editor of AKind, preset from AExisting when editing; the lines
   // it writes, or nothing when cancelled or invalid.
-  QStringList RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp = false);
+  // Opens the editor of AKind (preset from AExisting when editing) and hands
+  // back what it produced: nothing when cancelled, three records for a
+  // button or hat press with its release.
+  QList<TCommandRecord> RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp = false);
   void AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp = false);
   void EditSelectedLine();
   void ShowOutcome(const TOutcome& AOutcome);
