@@ -6,10 +6,14 @@
 
 #include <unistd.h>
 
-TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents AComponents)
+TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
     : FPlatform(APlatform),
       FMainThread(AMainThread),
-      FComponents(AComponents),
+      FDriverLinks(APlatform.VirtualDevices.get(), [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
+      FJoysticks(APlatform.Joysticks.get()),
+      FDxWare(APlatform.SpaceMouse.get()),
+      FVoice(APlatform.Speech.get()),
+      FServers(APlatform.TriggerListeners.get()),
       FContext(bwkTAppContextJoy::StickweaveContext),
       FProfiles(FSettings, *APlatform.Files, *APlatform.Clock,
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
@@ -94,14 +98,12 @@ void TEngine::tmrStartupTimerTimer() {
   }
   FProfiles.EnsureProfile();
   if (FOnProfileShown) FOnProfileShown();
-  FComponents.Inputs->Start3DMouse(FSettings.DxWareEnabled);
-  FComponents.Servers->Start(FSettings);
-  FComponents.Drivers->Enumerate();
-  if (FComponents.Drivers->KeyboardPresent()) {
-    Log(TLogType::ltHID, QStringLiteral("Found Brindlewerk Virtual Keyboard driver."));
-    FComponents.Drivers->ResetKeyboard();
-    FComponents.Drivers->ConnectKeyboard();
-  }
+  if (FSettings.DxWareEnabled)
+    FDxWare.Start();
+  else
+    FDxWare.Stop();
+  FServers.Start(FSettings);
+  FDriverLinks.Start();
   if (FOnIndicatorRefresh) FIndicatorTimer->Start(IndicatorRefreshInterval);
   FState = TEngineState::esRunning;
   if (FOnRunning) FOnRunning();
@@ -116,15 +118,14 @@ TCloseAnswer TEngine::CloseQuery() {
   FCloseAttempted = true;
   FState = TEngineState::esClosing;
   FStartupTimer.stop();
-  FComponents.Inputs->CloseJoysticks();
+  FJoysticks.CloseAll();
   FShuttingDownPreparation = true;
   FIndicatorTimer->Stop();
   if (FOnShowShutdownNotice) FOnShowShutdownNotice();
-  FComponents.Servers->StopUdp();
-  FComponents.Inputs->VoiceOff();
+  FServers.StopUdp();
+  FVoice.TurnOff();
   if (FShuttingDown) return TCloseAnswer::caAllow;
-  FComponents.Drivers->ResetAll();
-  FComponents.Drivers->ReleaseAll();
+  FDriverLinks.ResetAndRelease();
   Cleanup();
   FShutdownTimer.start(3000);
   return TCloseAnswer::caRefuse;
@@ -138,15 +139,15 @@ void TEngine::ShutdownTimer() {
 
 void TEngine::Cleanup() {
   if (FShutdownLatch) return;
-  FComponents.Inputs->CloseJoysticks();
+  FJoysticks.CloseAll();
   FShutdownLatch = true;
-  FComponents.Servers->StopAll();
+  FServers.StopAll();
   if (FSettings.BackupProfilesEnabled && FProfiles.BackupAll() == TBackupResult::brFailed)
     Notice(TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Backup Failed.  See log file for more info.")}));
   FSettings.ActiveProfileIndex = FProfiles.SelectedIndex();
   FProfiles.Store().SaveCurrent();
   if (FOnStoreLayout) FOnStoreLayout(FSettings);
-  FComponents.Inputs->Stop3DMouse();
+  FDxWare.Stop();
   if (FSettings.BackupLogsEnabled) {
     const QString path = FSettings.LogPath + LogFileName(FPlatform.Clock->NowLocal());
     QString problem = FPlatform.Files->EnsureFolder(FSettings.LogPath);
@@ -179,8 +180,8 @@ void TEngine::Notice(const TOutcome& AOutcome) {
 
 void TEngine::SetDebug(bool ADebug) {
   FSettings.Debug = ADebug;
-  FComponents.Inputs->SetDebug(ADebug);
-  FComponents.Drivers->SetDebug(ADebug);
+  FJoysticks.SetDebug(ADebug);
+  FDriverLinks.SetDebug(ADebug);
 }
 
 void TEngine::SelectProfileByName(const QString& AName) {
@@ -197,4 +198,20 @@ void TEngine::ClearLog() {
 
 QString TEngine::LogFileName(const QDateTime& ANow) {
   return QStringLiteral("Log_") + ANow.toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".txt");
+}
+
+void TEngine::ApplyCurveGroup(const QString& AReference) {
+  if (FCurveGroups != nullptr) FCurveGroups->ApplyCurveGroup(AReference);
+}
+
+void TEngine::ReapplyVoice() {
+  for (IProfileObservers* observer : FObservers) observer->ReapplyVoice();
+}
+
+void TEngine::TriggersChanged() {
+  for (IProfileObservers* observer : FObservers) observer->TriggersChanged();
+}
+
+void TEngine::ApplyOutputAxisGroup() {
+  for (IProfileObservers* observer : FObservers) observer->ApplyOutputAxisGroup();
 }

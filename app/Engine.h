@@ -5,6 +5,8 @@
 #include "core/AppContextJoy.h"
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "drivers/DriverLinks.h"
+#include "input/InputSubsystems.h"
 #include "macros/MacroControl.h"
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 enum class TEngineState { esCreating, esShown, esRunning, esClosing, esClosed };
 enum class TCloseAnswer { caRefuse, caAllow };
@@ -23,10 +26,10 @@ enum class TCloseAnswer { caRefuse, caAllow };
 // system up and down in its fixed order and keeps the log. The main window
 // (or the headless runner) drives it and presents it. Main thread only,
 // except Post.
-class TEngine final : public QObject, private IMacroHost {
+class TEngine final : public QObject, private IMacroHost, private IProfileObservers {
   Q_OBJECT
 public:
-  TEngine(TPlatform& APlatform, IMainThread& AMainThread, TComponents AComponents);
+  TEngine(TPlatform& APlatform, IMainThread& AMainThread);
   ~TEngine() override;
 
   static constexpr std::chrono::milliseconds IndicatorRefreshInterval{10};
@@ -64,8 +67,17 @@ public:
   bwkTSettings& Settings() { return FSettings; }
   TProfileOperations& Profiles() { return FProfiles; }
   TMacroControl& Macros() { return FMacros; }
-  IDriverLinks& DriverLinks() { return *FComponents.Links; }
-  IProfileObservers& Observers() { return *FComponents.Observers; }
+  TDriverLinks& DriverLinks() { return FDriverLinks; }
+  TJoystickInput& Joysticks() { return FJoysticks; }
+  TDxWareInput& DxWare() { return FDxWare; }
+  TVoiceInput& Voice() { return FVoice; }
+  TTriggerServers& Servers() { return FServers; }
+  // Tells every observer of the profile (see AddProfileObserver).
+  IProfileObservers& Observers() { return *this; }
+  // Parts that follow changes of macros, triggers and script lines or switch
+  // curve groups and do not live in the engine yet (the window, tests).
+  void AddProfileObserver(IProfileObservers& AObserver) { FObservers.push_back(&AObserver); }
+  void SetCurveGroupSwitch(ICurveGroupSwitch* ASwitch) { FCurveGroups = ASwitch; }
   TPlatform& Platform() { return FPlatform; }
   const bwkTAppContextJoy& Context() const { return FContext; }
   TEngineState State() const { return FState; }
@@ -96,7 +108,14 @@ private:
 
   TPlatform& FPlatform;
   IMainThread& FMainThread;
-  TComponents FComponents;
+  // The subsystems, over the platform's ways to the devices.
+  TDriverLinks FDriverLinks;
+  TJoystickInput FJoysticks;
+  TDxWareInput FDxWare;
+  TVoiceInput FVoice;
+  TTriggerServers FServers;
+  std::vector<IProfileObservers*> FObservers;
+  ICurveGroupSwitch* FCurveGroups = nullptr;
   bwkTAppContextJoy FContext;
   bwkTSettings FSettings;
   TLogLines FLog;
@@ -117,8 +136,13 @@ private:
   TSKWProfile* CurrentProfile() override { return FProfiles.Current(); }
   bool ProfileTargetsEnabled() const override { return FSettings.ProfileTargetsEnabled; }
   void SelectProfileByName(const QString& AName) override;
-  void ApplyCurveGroup(const QString& AReference) override { FComponents.CurveGroups->ApplyCurveGroup(AReference); }
-  IDriverLinks& Drivers() override { return *FComponents.Links; }
+  void ApplyCurveGroup(const QString& AReference) override;
+  IDriverLinks& Drivers() override { return FDriverLinks; }
+
+  // IProfileObservers: passed on to each observer.
+  void ReapplyVoice() override;
+  void TriggersChanged() override;
+  void ApplyOutputAxisGroup() override;
 
   // Last, so that it goes first: stopping its tasks may still log.
   TMacroControl FMacros;

@@ -15,8 +15,7 @@ int RunHeadless(int AArgc, char** AArgv) {
 
   TPlatform platform = CreateLinuxPlatform();
   TQtMainThread mainThread(&app);
-  TIdleComponents idle;
-  TEngine engine(platform, mainThread, idle.All());
+  TEngine engine(platform, mainThread);
 
   switch (engine.AcquireInstance()) {
     case TInstanceResult::irAcquired: break;

@@ -11,8 +11,7 @@ static void BM_EngineLog(benchmark::State& AState) {
   QTemporaryDir root;
   TSimPlatform sim(root.path());
   TManualMainThread mainThread;
-  TIdleComponents idle;
-  TEngine engine(sim.Platform, mainThread, idle.All());
+  TEngine engine(sim.Platform, mainThread);
   const QString text = QStringLiteral("OUTPUT_JOY_BUTTON_DOWN") + QChar(1) + QStringLiteral("B005");
   for (auto _ : AState) engine.Log(TLogType::ltScript, text);
   AState.SetItemsProcessed(AState.iterations());

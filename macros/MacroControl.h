@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Log.h"
-#include "macros/DriverLinks.h"
+#include "drivers/DriverLinks.h"
 #include "macros/MacroTask.h"
 
 #include <QList>

@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
+#include "platform/InputDevices.h"
+#include "platform/VirtualDevices.h"
 #include "platform/Folders.h"
 #include "platform/KeyboardState.h"
 #include "platform/MacroServices.h"
@@ -24,6 +26,13 @@ struct TPlatform {
   std::unique_ptr<ITimerFactory> Timers;
   std::unique_ptr<IDesktop> Desktop;
   std::shared_ptr<TMacroServices> Macros;
+  // The ways to the devices. Null where this system does not offer one (yet):
+  // its subsystem then finds nothing and sends nothing.
+  std::unique_ptr<IVirtualDevices> VirtualDevices;
+  std::unique_ptr<IJoystickDevices> Joysticks;
+  std::unique_ptr<ISpaceMouse> SpaceMouse;
+  std::unique_ptr<ISpeechRecognizer> Speech;
+  std::unique_ptr<ITriggerListeners> TriggerListeners;
 };
 
 // File operations on the real file system; shared by the Linux and the

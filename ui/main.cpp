@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
 
   TPlatform platform = CreateLinuxPlatform();
   TQtMainThread mainThread(&app);
-  TIdleComponents idle;
-  TEngine engine(platform, mainThread, idle.All());
+  TEngine engine(platform, mainThread);
 
   switch (engine.AcquireInstance()) {
     case TInstanceResult::irAcquired: break;

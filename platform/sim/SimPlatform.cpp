@@ -7,6 +7,14 @@
 
 namespace {
 std::mutex HeldNamesLock;
+
+// Keeps the typed pointer for the test and hands the service on.
+template <typename SimT>
+std::unique_ptr<SimT> Keep(SimT*& ATyped, std::unique_ptr<SimT> AService) {
+  ATyped = AService.get();
+  return AService;
+}
+
 QSet<QString>& HeldNames() {
   static QSet<QString> names;
   return names;
@@ -160,6 +168,11 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Platform.Macros->Sound = std::shared_ptr<ISoundPlayer>(MacroSim, &MacroSim->Sound);
   Platform.Macros->Files = std::shared_ptr<IFileOpener>(MacroSim, &MacroSim->Files);
   Platform.Macros->Udp = std::shared_ptr<IUdpSender>(MacroSim, &MacroSim->Udp);
+  Platform.VirtualDevices = Keep(VirtualDevices, std::make_unique<TSimVirtualDevices>(Journal));
+  Platform.Joysticks = Keep(Joysticks, std::make_unique<TSimJoystickDevices>(Journal));
+  Platform.SpaceMouse = Keep(SpaceMouse, std::make_unique<TSimSpaceMouse>(Journal));
+  Platform.Speech = Keep(Speech, std::make_unique<TSimSpeechRecognizer>(Journal));
+  Platform.TriggerListeners = Keep(TriggerListeners, std::make_unique<TSimTriggerListeners>(Journal));
 }
 
 void TManualMainThread::Post(std::function<void()> ATask) {

@@ -2,6 +2,7 @@
 
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
+#include "platform/sim/SimDevices.h"
 #include "platform/sim/SimMacroServices.h"
 #include "platform/sim/SimTimers.h"
 
@@ -113,6 +114,11 @@ struct TSimPlatform {
   TSimDesktop* Desktop;
   // The macro tasks' services; Platform.Macros shares them.
   std::shared_ptr<TSimMacroServices> MacroSim;
+  TSimVirtualDevices* VirtualDevices;
+  TSimJoystickDevices* Joysticks;
+  TSimSpaceMouse* SpaceMouse;
+  TSimSpeechRecognizer* Speech;
+  TSimTriggerListeners* TriggerListeners;
 };
 
 // Queues posted tasks; RunPending() runs them on the calling thread.

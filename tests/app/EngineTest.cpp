@@ -1,7 +1,6 @@
 #include "app/Engine.h"
 #include "core/ProfileFile.h"
 #include "platform/sim/SimPlatform.h"
-#include "tests/app/RecordingComponents.h"
 #include "tests/fixtures/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +30,7 @@ protected:
   }
 
   std::unique_ptr<TEngine> NewEngine() {
-    auto engine = std::make_unique<TEngine>(Sim.Platform, MainThread, Components.All());
+    auto engine = std::make_unique<TEngine>(Sim.Platform, MainThread);
     engine->FOnCloseAgain = [this] { ++ClosesAgain; };
     return engine;
   }
@@ -41,7 +40,6 @@ protected:
   QTemporaryDir Root;
   TSimPlatform Sim{Root.path()};
   TManualMainThread MainThread;
-  TRecordingComponents Components{Sim.Journal};
   int ClosesAgain = 0;
 };
 
@@ -163,18 +161,26 @@ TEST_F(EngineTest, LogFromAWorkerThreadArrivesThroughTheMainThread) {
 }
 
 TEST_F(EngineTest, StartupTimerStartsTheComponentsInOrder) {
-  Components.Keyboard = true;
+  Sim.VirtualDevices->KeyboardFound = true;
   auto engine = NewEngine();
   engine->Create();
-  engine->Settings().Debug = true;
+  bwkTSettings& settings = engine->Settings();
+  settings.Debug = true;
+  settings.UDPServerEnabled = true;
+  settings.UDPServerAddress = QStringLiteral("127.0.0.1");
+  settings.UDPServerPort = 5000;
+  settings.TCPIPServerEnabled = true;
+  settings.TCPIPServerAddress = QStringLiteral("0.0.0.0");
+  settings.TCPIPServerPort = QStringLiteral("6000");
   engine->Shown();
-  EXPECT_TRUE(Components.Debug);
+  EXPECT_TRUE(engine->Joysticks().Debug());
+  EXPECT_TRUE(engine->DriverLinks().Debug());
   int refreshes = 0;
   engine->FOnIndicatorRefresh = [&] { ++refreshes; };
   Sim.Journal.clear();
   engine->tmrStartupTimerTimer();
-  EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "servers: start", "drivers: enumerate", "keyboard: reset",
-                                      "keyboard: connect"}));
+  EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "udp: listen 127.0.0.1:5000", "tcp: listen 0.0.0.0:6000",
+                                      "drivers: enumerate", "keyboard: reset", "keyboard: connect"}));
   EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("DRIVER> Found Brindlewerk Virtual Keyboard driver."));
   EXPECT_TRUE(engine->IndicatorRefreshRunning());
   Sim.Timers->Advance(std::chrono::milliseconds(35));
@@ -239,8 +245,8 @@ TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
 
   EXPECT_EQ(engine->CloseQuery(), TCloseAnswer::caRefuse);
   EXPECT_EQ(Sim.Journal,
-            (QStringList{"joysticks: close", "servers: stop udp", "voice: off", "drivers: reset", "drivers: release",
-                         "joysticks: close", "servers: stop all", "window: store layout", "3dmouse: stop",
+            (QStringList{"joysticks: close", "udp: close", "voice: off", "drivers: reset", "drivers: release",
+                         "joysticks: close", "udp: close", "tcp: close", "window: store layout", "3dmouse: stop",
                          "files: write Log_261212143055.txt", "settings: flush"}));
   EXPECT_EQ(notices, 1);
   EXPECT_FALSE(engine->IndicatorRefreshRunning());
@@ -322,10 +328,10 @@ TEST_F(EngineTest, ASecondInstanceIsRefused) {
   auto first = NewEngine();
   ASSERT_EQ(first->AcquireInstance(), TInstanceResult::irAcquired);
   TSimPlatform other(Root.path());
-  TEngine second(other.Platform, MainThread, Components.All());
+  TEngine second(other.Platform, MainThread);
   EXPECT_EQ(second.AcquireInstance(), TInstanceResult::irAlreadyRunning);
   TSimPlatform elsewhere(Root.path() + QStringLiteral("/other-home"));
-  TEngine third(elsewhere.Platform, MainThread, Components.All());
+  TEngine third(elsewhere.Platform, MainThread);
   EXPECT_EQ(third.AcquireInstance(), TInstanceResult::irAcquired) << "another settings folder is another instance";
 }
 

@@ -1,6 +1,5 @@
 #include "core/SKWProfile.h"
 #include "macros/MacroControl.h"
-#include "macros/SimDriverLinks.h"
 #include "platform/sim/SimMacroServices.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fixtures/QtPrinters.h"
@@ -27,11 +26,14 @@ public:
   void ApplyCurveGroup(const QString& AReference) override { Logged << QStringLiteral("curve group ") + AReference; }
   IDriverLinks& Drivers() override { return Links; }
 
+  QStringList Journal;
+
   TSKWProfile Profile{QStringLiteral("P"), false};
   bool Targeting = false;
   QStringList Logged;
   QStringList Selected;
-  TSimDriverLinks Links;
+  TSimVirtualDevices Devices{Journal};
+  TDriverLinks Links{&Devices, [this](TLogType, const QString& AText) { Logged << AText; }};
 };
 
 class MacroControlTest : public ::testing::Test {
@@ -126,11 +128,11 @@ TEST_F(MacroControlTest, AStoppedRunLetsGoOfWhatItHolds) {
   const QRegularExpression reports(QStringLiteral("^(button|hat|mouse) "));
   const auto runUntilReported = [&](const QString& AReport) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!Host.Links.Calls.contains(AReport) && std::chrono::steady_clock::now() < deadline) {
+    while (!Host.Devices.Calls.contains(AReport) && std::chrono::steady_clock::now() < deadline) {
       MainThread.RunPending();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return Host.Links.Calls.contains(AReport);
+    return Host.Devices.Calls.contains(AReport);
   };
 
   AddMacro(QStringLiteral("Hold"), {Line({"OUTPUT_JOY_BUTTON_DOWN", "B005"}), Line({"OUTPUT_JOY_HAT_DOWN", "2"}),
@@ -138,23 +140,23 @@ TEST_F(MacroControlTest, AStoppedRunLetsGoOfWhatItHolds) {
                                     Line({"MOUSE_MOVE_REL", "0", "0", "6", "60000", "0"})});
   Start(QStringLiteral("Hold"));
   ASSERT_TRUE(runUntilReported(QStringLiteral("mouse rel 2 0 0")));
-  Host.Links.Calls.clear();
+  Host.Devices.Calls.clear();
   Control.TerminateTask(Control.RunningTasks()[0].Id);
-  EXPECT_EQ(Host.Links.Calls.filter(reports), (QStringList{"button 5 up", "hat 2 up", "mouse rel 0 0 0"}));
+  EXPECT_EQ(Host.Devices.Calls.filter(reports), (QStringList{"button 5 up", "hat 2 up", "mouse rel 0 0 0"}));
 
   AddMacro(QStringLiteral("Drag"), {Line({"MOUSE_MOVE_ABS", "100", "200", "2", "60000", "0"})});
   Start(QStringLiteral("Drag"));
   ASSERT_TRUE(runUntilReported(QStringLiteral("mouse abs 1 1000 2000")));
-  Host.Links.Calls.clear();
+  Host.Devices.Calls.clear();
   Control.TerminateAllTasks();
-  EXPECT_EQ(Host.Links.Calls.filter(reports), QStringList{"mouse abs 0 1000 2000"});
+  EXPECT_EQ(Host.Devices.Calls.filter(reports), QStringList{"mouse abs 0 1000 2000"});
 
   AddMacro(QStringLiteral("Press"), {Line({"OUTPUT_JOY_BUTTON_DOWN", "B009"})});
-  Host.Links.Calls.clear();
+  Host.Devices.Calls.clear();
   Start(QStringLiteral("Press"));
   ASSERT_TRUE(RunUntilIdle());
   Control.TerminateAllTasks();
-  EXPECT_EQ(Host.Links.Calls.filter(reports), QStringList{"button 9 down"});
+  EXPECT_EQ(Host.Devices.Calls.filter(reports), QStringList{"button 9 down"});
 }
 
 TEST_F(MacroControlTest, ScriptLimitsAndInlineExpansion) {
@@ -220,7 +222,7 @@ TEST_F(MacroControlTest, RunLogsBeginCommandsAndEnd) {
   Host.Profile.TargetApp = QStringLiteral("Game");
   Start(QStringLiteral("Out"));
   ASSERT_TRUE(RunUntilIdle());
-  EXPECT_EQ(Host.Links.Calls, (QStringList{"button 5 down", "axes 16383 16383 16383 16383 16383 16383 4464 16383 16383",
+  EXPECT_EQ(Host.Devices.Calls, (QStringList{"button 5 down", "axes 16383 16383 16383 16383 16383 16383 4464 16383 16383",
                                            "axes 1 2 3 4 5 6 7 8 9"}));
   EXPECT_TRUE(Control.DevicePaused());
   EXPECT_EQ(Host.Selected, QStringList{QStringLiteral("Other")});
@@ -240,7 +242,7 @@ TEST_F(MacroControlTest, MouseMessagesAndAsyncAndStopAllFromInside) {
                                      Line({"MOUSE_MOVE_REL", "-3", "300", "0", "5", "6"})});
   Start(QStringLiteral("Click"));
   ASSERT_TRUE(RunUntilIdle());
-  const QStringList sent = Host.Links.Calls.filter(QStringLiteral("mouse "));
+  const QStringList sent = Host.Devices.Calls.filter(QStringLiteral("mouse "));
   EXPECT_EQ(sent, (QStringList{"mouse abs 1 1000 2000", "mouse abs 1 100 200", "mouse rel 0 0 0", "mouse rel 2 -3 44"}));
 
   AddMacro(QStringLiteral("Long[!]"), {Line({"PAUSE", "60000"})});

@@ -64,8 +64,7 @@ protected:
   QTemporaryDir Root;
   TSimPlatform Sim{Root.path()};
   TManualMainThread MainThread;
-  TIdleComponents Idle;
-  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
+  TEngine Engine{Sim.Platform, MainThread};
   std::unique_ptr<TfrmMain> Window;
 };
 

@@ -32,8 +32,7 @@ protected:
   QTemporaryDir Root;
   TSimPlatform Sim{Root.path()};
   TManualMainThread MainThread;
-  TIdleComponents Idle;
-  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
+  TEngine Engine{Sim.Platform, MainThread};
 };
 
 TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
@@ -180,7 +179,7 @@ TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {
 
   TSimPlatform again(Root.path());
   again.Settings->Keys = Sim.Settings->Keys;
-  TEngine engine(again.Platform, MainThread, Idle.All());
+  TEngine engine(again.Platform, MainThread);
   TfrmMain window(engine);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

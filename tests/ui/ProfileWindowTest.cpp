@@ -51,8 +51,7 @@ protected:
   QTemporaryDir Root;
   TSimPlatform Sim{Root.path()};
   TManualMainThread MainThread;
-  TIdleComponents Idle;
-  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
+  TEngine Engine{Sim.Platform, MainThread};
   std::unique_ptr<TfrmMain> Window;
 };
 
@@ -149,8 +148,7 @@ TEST(ProfileLoadNotice, AProfileThatCannotBeReadWholeIsToldInABoxOnce) {
   broken.write(R"({"profile": {"version": "2", "targetapp": }})");
   broken.close();
   TManualMainThread mainThread;
-  TIdleComponents idle;
-  TEngine engine(sim.Platform, mainThread, idle.All());
+  TEngine engine(sim.Platform, mainThread);
   TfrmMain window(engine);  // its creation loads the profile; the box waits for the window
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -205,8 +203,7 @@ protected:
   QTemporaryDir Root;
   TSimPlatform Sim{Root.path()};
   TQtMainThread MainThread{qApp};
-  TIdleComponents Idle;
-  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
+  TEngine Engine{Sim.Platform, MainThread};
   std::unique_ptr<TfrmMain> Window;
   QTreeWidget* List = nullptr;
 };
