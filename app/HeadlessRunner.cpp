@@ -1,9 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include "app/CloseSignals.h"
-#include "app/Engine.h"
-#include "platform/QtMainThread.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "app/Program.h"
 
 #include <QCoreApplication>
 
@@ -13,18 +11,11 @@ int RunHeadless(int AArgc, char** AArgv) {
   QCoreApplication app(AArgc, AArgv);
   QCoreApplication::setApplicationName(QStringLiteral("Stickweave"));
 
-  TPlatform platform = CreateLinuxPlatform();
-  TQtMainThread mainThread(&app);
-  TEngine engine(platform, mainThread);
-
-  switch (engine.AcquireInstance()) {
-    case TInstanceResult::irAcquired: break;
-    case TInstanceResult::irAlreadyRunning:
-      std::fprintf(stderr, "%s\n", qPrintable(TEngine::AlreadyRunningText()));
-      return 1;
-    case TInstanceResult::irError:
-      std::fprintf(stderr, "%s\n", qPrintable(platform.Instance->ErrorText()));
-      return 1;
+  TProgram program(app);
+  TEngine& engine = program.Engine();
+  if (program.AcquireInstance() != TInstanceResult::irAcquired) {
+    std::fprintf(stderr, "%s\n", qPrintable(program.RefusalText()));
+    return 1;
   }
 
   const auto closeRequest = [&engine] {
@@ -43,10 +34,6 @@ int RunHeadless(int AArgc, char** AArgv) {
     if (std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout) != static_cast<size_t>(line.size()) ||
         std::fflush(stdout) != 0)
       outputOpen = false;
-  };
-  engine.FOnRunning = [] {
-    std::fputs("stickweave: start-up complete\n", stderr);
-    std::fflush(stderr);
   };
 
   engine.Create();

@@ -1,8 +1,6 @@
 #include "app/CloseSignals.h"
-#include "app/Engine.h"
 #include "app/HeadlessRunner.h"
-#include "platform/QtMainThread.h"
-#include "platform/linux/LinuxPlatform.h"
+#include "app/Program.h"
 #include "ui/DarkLook.h"
 #include "ui/MainWindow.h"
 
@@ -48,30 +46,23 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Stickweave"));
   ApplyDarkLook(app);
 
-  TPlatform platform = CreateLinuxPlatform();
-  TQtMainThread mainThread(&app);
-  TEngine engine(platform, mainThread);
-
-  switch (engine.AcquireInstance()) {
+  TProgram program(app);
+  switch (program.AcquireInstance()) {
     case TInstanceResult::irAcquired: break;
     case TInstanceResult::irAlreadyRunning:
-      QMessageBox::information(nullptr, QStringLiteral("Stickweave"), TEngine::AlreadyRunningText());
+      QMessageBox::information(nullptr, QStringLiteral("Stickweave"), program.RefusalText());
       return 1;
     case TInstanceResult::irError:
-      QMessageBox::critical(nullptr, QStringLiteral("Stickweave"), platform.Instance->ErrorText());
+      QMessageBox::critical(nullptr, QStringLiteral("Stickweave"), program.RefusalText());
       return 1;
   }
 
-  TfrmMain window(engine);
+  TfrmMain window(program.Engine());
   // A signal is a close request like the window's own (a logout, `kill`).
   TCloseSignals closeSignals;
   QObject::connect(&closeSignals, &TCloseSignals::CloseRequested, &window, &QWidget::close);
   // The final close also ends the loops of dialogs still open.
   QObject::connect(&window, &TfrmMain::Closed, &app, [] { QCoreApplication::exit(0); });
-  engine.FOnRunning = [] {
-    std::fputs("stickweave: start-up complete\n", stderr);
-    std::fflush(stderr);
-  };
   window.show();
   return app.exec();
 }
