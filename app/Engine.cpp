@@ -17,6 +17,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
       FContext(bwkTAppContextJoy::StickweaveContext),
       FProfiles(FSettings, *APlatform.Files, *APlatform.Clock,
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
+      FScripts(FProfiles, *this),
       FMacros(*this, AMainThread, APlatform.Macros) {
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
   FProfiles.FOnNotice = [this](const TOutcome& AOutcome) { Notice(AOutcome); };
@@ -214,4 +215,52 @@ void TEngine::TriggersChanged() {
 
 void TEngine::ApplyOutputAxisGroup() {
   for (IProfileObservers* observer : FObservers) observer->ApplyOutputAxisGroup();
+}
+
+void TEngine::SetLogShown(TLogType ALogType, bool AShown) { LogFilter(FSettings, ALogType) = AShown; }
+
+void TEngine::SetVoiceMuted(bool AMuted) {
+  if (FSettings.VoiceMuted == AMuted) return;
+  FSettings.VoiceMuted = AMuted;
+  if (FOnVoiceMutedChanged) FOnVoiceMutedChanged(AMuted);
+}
+
+void TEngine::SetDxWareEnabled(bool AEnabled) {
+  FSettings.DxWareEnabled = AEnabled;
+  if (FState != TEngineState::esRunning) return;  // start-up brings it up as the setting says
+  if (AEnabled)
+    FDxWare.Start();
+  else
+    FDxWare.Stop();
+}
+
+void TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEnabled) {
+  const bool changed = FSettings.UDPServerEnabled != AEnabled;
+  FSettings.UDPServerAddress = AAddress.trimmed();
+  FSettings.UDPServerPort = APort;
+  FSettings.UDPServerEnabled = AEnabled;
+  if (!changed || FState != TEngineState::esRunning) return;
+  if (AEnabled)
+    FServers.StartUdp(FSettings.UDPServerAddress, APort);
+  else
+    FServers.StopUdp();
+}
+
+void TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled) {
+  const bool changed = FSettings.TCPIPServerEnabled != AEnabled;
+  FSettings.TCPIPServerAddress = AAddress.trimmed();
+  FSettings.TCPIPServerPort = APort;
+  FSettings.TCPIPServerEnabled = AEnabled;
+  if (!changed || FState != TEngineState::esRunning) return;
+  if (AEnabled)
+    FServers.StartTcp(FSettings.TCPIPServerAddress, APort);
+  else
+    FServers.StopTcp();
+}
+
+void TEngine::SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) {
+  const TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr) return;
+  FDriverLinks.KeyboardSendText(AText, FSettings.ProfileTargetsEnabled, profile->TargetApp, ADownDelay,
+                                AInterkeyDelay, profile->TargetDelay);
 }

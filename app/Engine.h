@@ -2,6 +2,7 @@
 
 #include "app/Components.h"
 #include "app/ProfileOperations.h"
+#include "app/ScriptOperations.h"
 #include "core/AppContextJoy.h"
 #include "core/Log.h"
 #include "core/Settings.h"
@@ -60,12 +61,30 @@ public:
   void ClearLog();
   // Tools > "Debug": the setting, passed on to the devices and drivers.
   void SetDebug(bool ADebug);
+
+  // The settings that act on something change here, never by writing the
+  // settings record: the engine does what the change means.
+  void SetLogShown(TLogType ALogType, bool AShown);
+  void SetProfileTargetsEnabled(bool AEnabled) { FSettings.ProfileTargetsEnabled = AEnabled; }
+  void SetStayOnTop(bool AOnTop) { FSettings.StayOnTop = AOnTop; }
+  void SetVoiceMuted(bool AMuted);
+  // Starts or stops the 3D mouse at once when the program runs.
+  void SetDxWareEnabled(bool AEnabled);
+  // A new address or port takes effect at the server's next start; the
+  // server starts or stops now only when AEnabled changes.
+  void SetUdpServer(const QString& AAddress, int APort, bool AEnabled);
+  void SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled);
+
+  // Keyboard-driver text into the current profile's target application
+  // (a script's KEYBOARDDRV_TEXT and the editor's test send alike).
+  void SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) override;
   const TLogLines& LogLines() const { return FLog; }
   // The log file name for the time ANow: "Log_" + YYMMDDHHNNSS + ".txt".
   static QString LogFileName(const QDateTime& ANow);
 
   bwkTSettings& Settings() { return FSettings; }
   TProfileOperations& Profiles() { return FProfiles; }
+  TScriptOperations& Scripts() { return FScripts; }
   TMacroControl& Macros() { return FMacros; }
   TDriverLinks& DriverLinks() { return FDriverLinks; }
   TJoystickInput& Joysticks() { return FJoysticks; }
@@ -99,6 +118,7 @@ public:
   std::function<void()> FOnRunning;                // the start-up timer's steps are done
   std::function<void()> FOnProfileShown;           // the current profile is to be shown anew
   std::function<void(const TOutcome&)> FOnNotice;  // a box for the user; its lines are logged already
+  std::function<void(bool)> FOnVoiceMutedChanged;  // the "Voice Muted" banner
 
 private:
   void ShutdownTimer();
@@ -120,6 +140,7 @@ private:
   bwkTSettings FSettings;
   TLogLines FLog;
   TProfileOperations FProfiles;
+  TScriptOperations FScripts;
   TEngineState FState = TEngineState::esCreating;
 
   bool FStartupReset = false;

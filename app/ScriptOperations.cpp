@@ -2,6 +2,19 @@
 
 #include "core/ScriptCommand.h"
 
+void TScriptOperations::MacrosChanged() {
+  FProfiles.Store().SaveCurrent();
+  FObservers.ReapplyVoice();
+  FObservers.TriggersChanged();
+  FObservers.ApplyOutputAxisGroup();
+}
+
+// Output buttons and hats show the macros that press them.
+void TScriptOperations::LinesChanged() {
+  FProfiles.Store().SaveCurrent();
+  FObservers.ApplyOutputAxisGroup();
+}
+
 int TScriptOperations::SortMacros(const QString& AName) {
   TSKWProfile* profile = Profile();
   if (profile == nullptr || profile->Macros.List.IsEmpty()) return -1;
@@ -18,7 +31,7 @@ TOutcome TScriptOperations::NewMacro(const QString& AName) {
     return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("The macro name already exists: ") + name});
   }
   profile->AddMacro(name, true);
-  Save();
+  MacrosChanged();
   return TOutcome::Done();
 }
 
@@ -27,7 +40,7 @@ void TScriptOperations::RenameMacro(int AIndex, const QString& ANewName) {
   if (profile == nullptr || AIndex < 0 || ANewName.trimmed().isEmpty()) return;
   if (profile->Macros.List[AIndex].Name == ANewName.trimmed()) return;
   profile->Macros.Rename(AIndex, ANewName.trimmed());
-  Save();
+  MacrosChanged();
 }
 
 TOutcome TScriptOperations::DuplicateMacro(int AIndex, const QString& ANewName) {
@@ -37,21 +50,21 @@ TOutcome TScriptOperations::DuplicateMacro(int AIndex, const QString& ANewName) 
   if (profile->Macros.List.IndexOf(name) >= 0)
     return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Macro already exists: ") + name});
   profile->Macros.Duplicate(name, AIndex);
-  Save();
+  MacrosChanged();
   return TOutcome::Done();
 }
 
 void TScriptOperations::DeleteMacro(int AIndex) {
   if (Profile() == nullptr || AIndex < 0) return;
   Profile()->Macros.Delete(AIndex);
-  Save();
+  MacrosChanged();
 }
 
 void TScriptOperations::ToggleMacro(int AIndex) {
   if (Profile() == nullptr || AIndex < 0) return;
   TMacro& macro = Profile()->Macros.List[AIndex];
   macro.Enabled = !macro.Enabled;
-  Save();
+  MacrosChanged();
 }
 
 int TScriptOperations::AddScriptLines(int AMacroIndex, int AAfter, const QStringList& ALines) {
@@ -61,14 +74,14 @@ int TScriptOperations::AddScriptLines(int AMacroIndex, int AAfter, const QString
   int at = AAfter < 0 || AAfter >= count ? count - 1 : AAfter;
   const int first = at + 1;
   for (const QString& line : ALines) profile->AddScriptItem(AMacroIndex, at++, line, true);
-  Save();
+  LinesChanged();
   return first;
 }
 
 void TScriptOperations::ReplaceScriptLine(int AMacroIndex, int AIndex, const QString& ALine) {
   if (Profile() == nullptr || AMacroIndex < 0 || AIndex < 0) return;
   Profile()->EditScriptItem(AMacroIndex, AIndex, ALine, true);
-  Save();
+  LinesChanged();
 }
 
 int TScriptOperations::MoveScriptLine(int AMacroIndex, int AIndex, int ADelta) {
@@ -77,21 +90,21 @@ int TScriptOperations::MoveScriptLine(int AMacroIndex, int AIndex, int ADelta) {
   const int to = AIndex + ADelta;
   if (to < 0 || to >= lines.Count()) return AIndex;
   lines.Exchange(AIndex, to);
-  Save();
+  LinesChanged();
   return to;
 }
 
 void TScriptOperations::DeleteScriptLine(int AMacroIndex, int AIndex) {
   if (Profile() == nullptr) return;
   Profile()->DeleteScriptItem(AMacroIndex, AIndex);
-  Save();
+  LinesChanged();
 }
 
 void TScriptOperations::ToggleScriptLine(int AMacroIndex, int AIndex) {
   if (Profile() == nullptr || AMacroIndex < 0 || AIndex < 0) return;
   TScriptItem& item = Profile()->Macros.List[AMacroIndex].Script.List[AIndex];
   item.Enabled = !item.Enabled;
-  Save();
+  LinesChanged();
 }
 
 bool TScriptOperations::CanEditCommand(const TCommandRecord& ARecord) {

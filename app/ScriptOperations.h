@@ -1,16 +1,20 @@
 #pragma once
 
+#include "app/Components.h"
 #include "app/ProfileOperations.h"
 #include "core/ScriptCommand.h"
 
 #include <QStringList>
 
-// The macros and script lines of the current profile as the window edits
-// them: every change is saved at once. Indices are positions in the macro
-// list as sorted by name. Main thread only.
+// The macros and script lines of the current profile as the window, the
+// TCP/IP server, voice setup commands and scripts change them: every change is
+// saved at once and then told to the observers (a macro change to all of
+// them, a script line change to the output mapping). Indices are positions in
+// the macro list as sorted by name. Main thread only.
 class TScriptOperations {
 public:
-  explicit TScriptOperations(TProfileOperations& AProfiles) : FProfiles(AProfiles) {}
+  TScriptOperations(TProfileOperations& AProfiles, IProfileObservers& AObservers)
+      : FProfiles(AProfiles), FObservers(AObservers) {}
 
   // Sorts the macros by name, ignoring letter case; the row of AName
   // (ignoring case), 0 when not found, -1 when there are no macros.
@@ -54,6 +58,8 @@ public:
 
 private:
   TSKWProfile* Profile() const { return FProfiles.Current(); }
-  void Save() { FProfiles.Store().SaveCurrent(); }
+  void MacrosChanged();
+  void LinesChanged();
   TProfileOperations& FProfiles;
+  IProfileObservers& FObservers;
 };

@@ -116,7 +116,8 @@ QStringList bwkTSettings::Load(ISettingsStore& AStore, const IFolders& AFolders,
     if (!AFiles.ForceFolders(AFolder)) problems << QStringLiteral("**Unable to create the folder ") + AFolder;
   };
   RootPath = WithSlash(AFolders.ExecutableFolder());
-  const QString documents = WithSlash(AFolders.DocumentsFolder()) + QStringLiteral("Stickweave/");
+  DocumentsPath = WithSlash(AFolders.DocumentsFolder()) + QStringLiteral("Stickweave/");
+  const QString& documents = DocumentsPath;
   ProfilesPath = documents + QStringLiteral("Profiles/");
   force(ProfilesPath);
   LogPath = documents + QStringLiteral("Logs/");

@@ -19,7 +19,7 @@ struct bwkTSettings {
 
   // Not stored; computed by Load. Folders end with "/".
   bool IsFirstRun = false;  // no settings existed, or they say so
-  QString RootPath, ProfilesPath, LogPath, TriggerSummaryExportPath, BackupDir, DxWareCfgPath, BeepPath;
+  QString RootPath, DocumentsPath, ProfilesPath, LogPath, TriggerSummaryExportPath, BackupDir, DxWareCfgPath, BeepPath;
 
   // Stored values; the initial values here are the "nothing read" state, the
   // defaults are in the table of Settings.cpp.

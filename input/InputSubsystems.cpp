@@ -24,18 +24,27 @@ void TVoiceInput::TurnOff() {
 }
 
 void TTriggerServers::Start(const bwkTSettings& ASettings) {
-  if (FListeners == nullptr) return;
-  if (ASettings.UDPServerEnabled) FListeners->ListenUdp(ASettings.UDPServerAddress, ASettings.UDPServerPort);
-  if (ASettings.TCPIPServerEnabled)
-    FListeners->ListenTcp(ASettings.TCPIPServerAddress, ASettings.TCPIPServerPort.toInt());
+  if (ASettings.UDPServerEnabled) StartUdp(ASettings.UDPServerAddress, ASettings.UDPServerPort);
+  if (ASettings.TCPIPServerEnabled) StartTcp(ASettings.TCPIPServerAddress, ASettings.TCPIPServerPort);
+}
+
+void TTriggerServers::StartUdp(const QString& AAddress, int APort) {
+  if (FListeners != nullptr) FListeners->ListenUdp(AAddress, APort);
+}
+
+void TTriggerServers::StartTcp(const QString& AAddress, const QString& APort) {
+  if (FListeners != nullptr) FListeners->ListenTcp(AAddress, APort.toInt());
 }
 
 void TTriggerServers::StopUdp() {
   if (FListeners != nullptr) FListeners->CloseUdp();
 }
 
+void TTriggerServers::StopTcp() {
+  if (FListeners != nullptr) FListeners->CloseTcp();
+}
+
 void TTriggerServers::StopAll() {
-  if (FListeners == nullptr) return;
-  FListeners->CloseUdp();
-  FListeners->CloseTcp();
+  StopUdp();
+  StopTcp();
 }

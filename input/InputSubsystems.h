@@ -5,6 +5,7 @@ class ISpaceMouse;
 class ISpeechRecognizer;
 class ITriggerListeners;
 struct bwkTSettings;
+class QString;
 
 // The input subsystems as the engine starts and stops them. Each works over
 // the platform's way to its input; without one (null: this system does not
@@ -52,7 +53,10 @@ public:
   explicit TTriggerServers(ITriggerListeners* AListeners) : FListeners(AListeners) {}
   // Starts each server its setting enables, on its address and port.
   void Start(const bwkTSettings& ASettings);
+  void StartUdp(const QString& AAddress, int APort);
+  void StartTcp(const QString& AAddress, const QString& APort);  // the port as the settings keep it
   void StopUdp();
+  void StopTcp();
   void StopAll();
 
 private:

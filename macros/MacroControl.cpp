@@ -330,9 +330,7 @@ void TMacroControl::MacroTaskMessage(std::uint64_t AId, const TMacroMessage& AMe
       FDevicePaused = false;
       break;
     case cmtKeyboardDrvText:
-      if (const TSKWProfile* profile = FHost.CurrentProfile())
-        drivers.KeyboardSendText(record.KeyStr, FHost.ProfileTargetsEnabled(), profile->TargetApp, record.KeyDownDelay,
-                                 record.InterkeyDelay, profile->TargetDelay);
+      FHost.SendKeyboardText(record.KeyStr, record.KeyDownDelay, record.InterkeyDelay);
       break;
     case cmtResetDrivers:
       drivers.ResetAllDrivers();

@@ -29,6 +29,8 @@ public:
   // The output mapping's curve group switch ("[device].group").
   virtual void ApplyCurveGroup(const QString& AReference) = 0;
   virtual IDriverLinks& Drivers() = 0;
+  // Keyboard-driver text into the current profile's target application.
+  virtual void SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) = 0;
 };
 
 // Starting macros, the list of running tasks, stopping them, and carrying out

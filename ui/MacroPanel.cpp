@@ -62,7 +62,7 @@ int TfrmMain::SelectedScriptLine() const {
 }
 
 void TfrmMain::RefreshMacroList(const QString& ASelectName) {
-  const int row = FScripts->SortMacros(ASelectName);
+  const int row = FEngine.Scripts().SortMacros(ASelectName);
   {
     const QSignalBlocker block(lvMacros);
     lvMacros->clear();
@@ -119,7 +119,7 @@ void TfrmMain::AddScriptLines(const QStringList& ALines, const char* AFailure) {
   const int macro = SelectedMacro();
   if (macro < 0 || ALines.isEmpty()) return;
   try {
-    const int first = FScripts->AddScriptLines(macro, SelectedScriptLine(), ALines);
+    const int first = FEngine.Scripts().AddScriptLines(macro, SelectedScriptLine(), ALines);
     RefreshScriptList(first + static_cast<int>(ALines.size()) - 1);
   } catch (const std::exception& AError) {
     FEngine.Log(TLogType::ltScript, QLatin1String(AFailure) + QString::fromUtf8(AError.what()));
@@ -131,7 +131,7 @@ void TfrmMain::ReplaceScriptLine(const QString& ALine, const char* AFailure) {
   const int line = SelectedScriptLine();
   if (macro < 0 || line < 0) return;
   try {
-    FScripts->ReplaceScriptLine(macro, line, ALine);
+    FEngine.Scripts().ReplaceScriptLine(macro, line, ALine);
     RefreshScriptList(line);
   } catch (const std::exception& AError) {
     FEngine.Log(TLogType::ltScript, QLatin1String(AFailure) + QString::fromUtf8(AError.what()));
@@ -222,11 +222,7 @@ QList<TCommandRecord> TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandR
                                     AExisting != nullptr ? AExisting->KeyDownDelay : 100,
                                     AExisting != nullptr ? AExisting->InterkeyDelay : 100,
                                     [this](const QString& AText, int ADown, int AInterkey) {
-                                      const TSKWProfile* profile = FEngine.Profiles().Current();
-                                      FEngine.DriverLinks().KeyboardSendText(
-                                          AText, FEngine.Settings().ProfileTargetsEnabled,
-                                          profile != nullptr ? profile->TargetApp : QString(), ADown, AInterkey,
-                                          profile != nullptr ? profile->TargetDelay : 0);
+                                      FEngine.SendKeyboardText(AText, ADown, AInterkey);
                                     });
       if (dialog.exec() != QDialog::Accepted) return {};
       r.KeyStr = dialog.Text();
@@ -320,8 +316,6 @@ void TfrmMain::AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool A
   QStringList lines;
   for (const TCommandRecord& record : RunEditor(AKind, nullptr, ADownUp)) lines << ComposeCommandLine(record);
   AddScriptLines(lines, AFailure);
-  // Output buttons and hats show the macros that press them.
-  if (ADownUp && !lines.isEmpty()) FEngine.Observers().ApplyOutputAxisGroup();
 }
 
 void TfrmMain::EditSelectedLine() {
@@ -338,7 +332,6 @@ void TfrmMain::EditSelectedLine() {
 }
 
 void TfrmMain::WireMacroPanel() {
-  FScripts = std::make_unique<TScriptOperations>(FEngine.Profiles());
   new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
   new TLastRowOnEmpty(lvScript, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
   lvMacros->installEventFilter(this);
@@ -354,10 +347,6 @@ void TfrmMain::WireMacroPanel() {
   const auto macrosChanged = [this](const QString& ASelect) {
     RefreshMacroList(ASelect);
     UpdateActionStates();
-    IProfileObservers& observers = FEngine.Observers();
-    observers.ReapplyVoice();
-    observers.TriggersChanged();
-    observers.ApplyOutputAxisGroup();
     lvMacros->setFocus();
   };
 
@@ -366,7 +355,7 @@ void TfrmMain::WireMacroPanel() {
     if (!bwkTDialogInputString::Show(this, {QStringLiteral("Create Macro"), QStringLiteral("Enter a name for the new macro."), MacroNameNote},
                                      name, false, false, QString(), 64))
       return;
-    const TOutcome outcome = FScripts->NewMacro(name);
+    const TOutcome outcome = FEngine.Scripts().NewMacro(name);
     ShowOutcome(outcome);
     macrosChanged(outcome.Ok ? name.trimmed() : selectedName());
   });
@@ -378,7 +367,7 @@ void TfrmMain::WireMacroPanel() {
                                      name, false, false, QString(), 64) ||
         name == old)
       return;
-    FScripts->RenameMacro(SelectedMacro(), name);
+    FEngine.Scripts().RenameMacro(SelectedMacro(), name);
     macrosChanged(name);
   });
   on("actMacroDuplicate", [this, selectedName, macrosChanged] {
@@ -387,7 +376,7 @@ void TfrmMain::WireMacroPanel() {
         !bwkTDialogInputString::Show(this, {QStringLiteral("Duplicate Macro"), QStringLiteral("Enter a name for the new macro."), MacroNameNote},
                                      name, false, false, QString(), 64))
       return;
-    const TOutcome outcome = FScripts->DuplicateMacro(SelectedMacro(), name);
+    const TOutcome outcome = FEngine.Scripts().DuplicateMacro(SelectedMacro(), name);
     ShowOutcome(outcome);
     macrosChanged(outcome.Ok ? name : selectedName());
   });
@@ -396,17 +385,14 @@ void TfrmMain::WireMacroPanel() {
     if (row < 0 || !bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Macro"),
                                                  QStringLiteral("Are you sure you want to delete this macro?"), selectedName()))
       return;
-    FScripts->DeleteMacro(row);
+    FEngine.Scripts().DeleteMacro(row);
     RefreshMacroList(QString());
-    FEngine.Observers().ApplyOutputAxisGroup();
     if (lvMacros->topLevelItemCount() > 0) lvMacros->setCurrentItem(lvMacros->topLevelItem(qMax(0, row - 1)));
-    FEngine.Observers().ReapplyVoice();
-    FEngine.Observers().TriggersChanged();
   });
   on("actMacrosToggleEnableDisable", [this] {
     const int row = SelectedMacro();
     if (row < 0) return;
-    FScripts->ToggleMacro(row);
+    FEngine.Scripts().ToggleMacro(row);
     const QSignalBlocker block(lvMacros);
     lvMacros->currentItem()->setCheckState(
         0, FEngine.Profiles().Current()->Macros.List[row].Enabled ? Qt::Checked : Qt::Unchecked);
@@ -423,7 +409,7 @@ void TfrmMain::WireMacroPanel() {
     const int row = lvMacros->indexOfTopLevelItem(AItem);
     TSKWProfile* profile = FEngine.Profiles().Current();
     if (profile == nullptr || row < 0) return;
-    if (profile->Macros.List[row].Enabled != (AItem->checkState(0) == Qt::Checked)) FScripts->ToggleMacro(row);
+    if (profile->Macros.List[row].Enabled != (AItem->checkState(0) == Qt::Checked)) FEngine.Scripts().ToggleMacro(row);
   });
   connect(lvMacros, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (Action(QStringLiteral("actMacroRename"))->isEnabled()) Action(QStringLiteral("actMacroRename"))->trigger();
@@ -432,11 +418,11 @@ void TfrmMain::WireMacroPanel() {
   // Script lines.
   on("actScriptUp", [this] {
     if (SelectedMacro() < 0 || SelectedScriptLine() <= 0) return;
-    RefreshScriptList(FScripts->MoveScriptLine(SelectedMacro(), SelectedScriptLine(), -1));
+    RefreshScriptList(FEngine.Scripts().MoveScriptLine(SelectedMacro(), SelectedScriptLine(), -1));
   });
   on("actScriptDown", [this] {
     if (SelectedMacro() < 0 || SelectedScriptLine() < 0) return;
-    RefreshScriptList(FScripts->MoveScriptLine(SelectedMacro(), SelectedScriptLine(), +1));
+    RefreshScriptList(FEngine.Scripts().MoveScriptLine(SelectedMacro(), SelectedScriptLine(), +1));
   });
   on("actScriptDelete", [this] {
     const int macro = SelectedMacro();
@@ -446,16 +432,15 @@ void TfrmMain::WireMacroPanel() {
                                       QStringLiteral("Are you sure you want to delete this script item?"),
                                       lvScript->currentItem()->text(0)))
       return;
-    FScripts->DeleteScriptLine(macro, line);
+    FEngine.Scripts().DeleteScriptLine(macro, line);
     RefreshScriptList(qMax(0, line - 1));
-    FEngine.Observers().ApplyOutputAxisGroup();
     lvScript->setFocus();
   });
   on("actScriptToggleEnabledDisabled", [this] {
     const int macro = SelectedMacro();
     const int line = SelectedScriptLine();
     if (macro < 0 || line < 0) return;
-    FScripts->ToggleScriptLine(macro, line);
+    FEngine.Scripts().ToggleScriptLine(macro, line);
     RefreshScriptList(line);
   });
   on("actScriptEdit", [this] { EditSelectedLine(); });
@@ -466,7 +451,7 @@ void TfrmMain::WireMacroPanel() {
     TSKWProfile* profile = FEngine.Profiles().Current();
     if (profile == nullptr || macro < 0 || row < 0) return;
     if (profile->Macros.List[macro].Script.List[row].Enabled != (AItem->checkState(0) == Qt::Checked))
-      FScripts->ToggleScriptLine(macro, row);
+      FEngine.Scripts().ToggleScriptLine(macro, row);
   });
   connect(lvScript, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (Action(QStringLiteral("actScriptEdit"))->isEnabled()) EditSelectedLine();

@@ -229,7 +229,7 @@ void TfrmMain::BuildMenus() {
   QAction* stayOnTop = AddAction(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
   stayOnTop->setCheckable(true);
   connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
-    FEngine.Settings().StayOnTop = AChecked;
+    FEngine.SetStayOnTop(AChecked);
     ApplyStayOnTop(AChecked);
   });
   QAction* tooltips = AddAction(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
@@ -481,7 +481,7 @@ QWidget* TfrmMain::BuildLeftPanel() {
       item->setCheckable(true);
       item->setData(static_cast<int>(type));
       connect(item, &QAction::triggered, this,
-              [this, type](bool AChecked) { LogFilter(FEngine.Settings(), type) = AChecked; });
+              [this, type](bool AChecked) { FEngine.SetLogShown(type, AChecked); });
     }
     pumLog->addSeparator();
     connect(pumLog->addAction(QStringLiteral("Clear")), &QAction::triggered, this, [this] { FEngine.ClearLog(); });
@@ -585,7 +585,7 @@ void TfrmMain::BuildStatusBar() {
   cbProfileTargeting = new QCheckBox(QStringLiteral("Enable Profile Targeting"), bar);
   cbProfileTargeting->setObjectName(QStringLiteral("cbProfileTargeting"));
   connect(cbProfileTargeting, &QCheckBox::toggled, this,
-          [this](bool AChecked) { FEngine.Settings().ProfileTargetsEnabled = AChecked; });
+          [this](bool AChecked) { FEngine.SetProfileTargetsEnabled(AChecked); });
   sbTargetDelay = new QLabel(bar);
   sbTargetDelay->setObjectName(QStringLiteral("sbTargetDelay"));
   sbTargetDelay->setMinimumWidth(70);
@@ -854,7 +854,7 @@ void TfrmMain::WireProfileActions() {
     RefreshStatusBar();
   });
   on("actProfileImport", [this, &profiles, afterChange] {
-    const QString start = QDir::cleanPath(FEngine.Platform().Folders->DocumentsFolder() + QStringLiteral("/Stickweave"));
+    const QString start = QDir::cleanPath(FEngine.Settings().DocumentsPath);
     TfrmImportLegacy dialog(this, profiles, start);
     if (dialog.exec() == QDialog::Accepted) {
       profiles.Store().PopulateList();

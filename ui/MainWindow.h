@@ -125,7 +125,6 @@ private:
   QTimer* tmrThreads = nullptr;
   QTimer* tmrMacroTabs = nullptr;
   bool FLastPressOnRow = true;
-  std::unique_ptr<TScriptOperations> FScripts;
   QMenu* pumCurveGroups = nullptr;
   QMenu* pumSummary = nullptr;
   QMenu* pumNotes = nullptr;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -333,6 +334,67 @@ TEST_F(EngineTest, ASecondInstanceIsRefused) {
   TSimPlatform elsewhere(Root.path() + QStringLiteral("/other-home"));
   TEngine third(elsewhere.Platform, MainThread);
   EXPECT_EQ(third.AcquireInstance(), TInstanceResult::irAcquired) << "another settings folder is another instance";
+}
+
+TEST_F(EngineTest, EffectfulSettingsActOnTheirSubsystems) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->SetDxWareEnabled(false);
+  engine->SetTcpServer(QStringLiteral("127.0.0.1"), QStringLiteral("6000"), true);
+  EXPECT_TRUE(Sim.Journal.filter(QRegularExpression(QStringLiteral("^(3dmouse|tcp):"))).isEmpty())
+      << "before start-up only the settings change";
+  engine->Shown();
+  engine->tmrStartupTimerTimer();
+  EXPECT_TRUE(Sim.Journal.contains(QStringLiteral("tcp: listen 127.0.0.1:6000")));
+
+  Sim.Journal.clear();
+  engine->SetDxWareEnabled(true);
+  engine->SetTcpServer(QStringLiteral(" 10.0.0.1 "), QStringLiteral("6001"), true);  // waits for the next start
+  engine->SetUdpServer(QStringLiteral("127.0.0.1"), 5000, true);
+  engine->SetUdpServer(QStringLiteral("127.0.0.1"), 5000, false);
+  engine->SetTcpServer(QStringLiteral("10.0.0.1"), QStringLiteral("6001"), false);
+  EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "udp: listen 127.0.0.1:5000", "udp: close", "tcp: close"}));
+  EXPECT_EQ(engine->Settings().TCPIPServerAddress, QStringLiteral("10.0.0.1"));
+  EXPECT_EQ(engine->Settings().TCPIPServerPort, QStringLiteral("6001"));
+
+  QList<bool> banner;
+  engine->FOnVoiceMutedChanged = [&](bool AMuted) { banner << AMuted; };
+  engine->SetVoiceMuted(true);
+  engine->SetVoiceMuted(true);
+  engine->SetVoiceMuted(false);
+  EXPECT_EQ(banner, (QList<bool>{true, false}));
+
+  engine->SetLogShown(TLogType::ltScript, false);
+  engine->Log(TLogType::ltScript, QStringLiteral("hidden"));
+  EXPECT_FALSE(LogLines(*engine).contains(QStringLiteral("SCRIPT> hidden")));
+  engine->CloseQuery();
+}
+
+TEST_F(EngineTest, ScriptChangesAndKeyboardTextGoThroughTheEngine) {
+  struct TCounts final : IProfileObservers {
+    void ReapplyVoice() override { ++Voice; }
+    void TriggersChanged() override { ++Triggers; }
+    void ApplyOutputAxisGroup() override { ++Outputs; }
+    int Voice = 0, Triggers = 0, Outputs = 0;
+  } counts;
+  auto engine = NewEngine();
+  engine->AddProfileObserver(counts);
+  engine->Create();
+  engine->Shown();
+  engine->tmrStartupTimerTimer();
+  ASSERT_TRUE(engine->Scripts().NewMacro(QStringLiteral("Hello")).Ok);
+  engine->Scripts().AddScriptLines(0, -1, {QStringLiteral("LOCK")});
+  EXPECT_EQ(counts.Voice, 1);
+  EXPECT_EQ(counts.Triggers, 1);
+  EXPECT_EQ(counts.Outputs, 2);
+
+  TSKWProfile& profile = *engine->Profiles().Current();
+  profile.TargetApp = QStringLiteral("Game");
+  profile.TargetDelay = 250;
+  engine->SetProfileTargetsEnabled(true);
+  engine->SendKeyboardText(QStringLiteral("Go"), 120, 40);
+  EXPECT_EQ(Sim.VirtualDevices->Calls, QStringList{QStringLiteral("keyboard Go targeted Game 120 40 250")});
+  engine->CloseQuery();
 }
 
 TEST(EngineNames, LogFileNameUsesTwoDigitYear) {

@@ -6,9 +6,25 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 const QChar F1(1);
+
+// Counts what the observers were told, as "voice triggers outputs".
+class TObserverCounts final : public IProfileObservers {
+public:
+  void ReapplyVoice() override { ++Voice; }
+  void TriggersChanged() override { ++Triggers; }
+  void ApplyOutputAxisGroup() override { ++Outputs; }
+  QString Take() {
+    const QString counts = QStringLiteral("%1 %2 %3").arg(Voice).arg(Triggers).arg(Outputs);
+    Voice = Triggers = Outputs = 0;
+    return counts;
+  }
+  int Voice = 0, Triggers = 0, Outputs = 0;
+};
 
 class ScriptOperationsTest : public ::testing::Test {
 protected:
@@ -40,7 +56,8 @@ protected:
   QStringList Logged;
   TProfileOperations Profiles{Settings, *Sim.Platform.Files, *Sim.Platform.Clock,
                               [this](TLogType, const QString& AText) { Logged << AText; }};
-  TScriptOperations Scripts{Profiles};
+  TObserverCounts Observed;
+  TScriptOperations Scripts{Profiles, Observed};
 };
 
 TEST_F(ScriptOperationsTest, MacrosSortedChecksAndSaved) {
@@ -78,6 +95,34 @@ TEST_F(ScriptOperationsTest, LinesGoAfterTheSelectionAndMove) {
   EXPECT_EQ(Lines(0).at(1), QStringLiteral("UNLOCK")) << "editing a disabled line enables it";
   Scripts.DeleteScriptLine(0, 1);
   EXPECT_EQ(SavedProfile().Macros.List[0].Script.List.Count(), 3);
+}
+
+TEST_F(ScriptOperationsTest, EveryChangeIsToldToTheObservers) {
+  // A macro change reaches the voice grammar, the trigger index and the
+  // output mapping; a script line change the output mapping.
+  struct TStep {
+    const char* What;
+    std::function<void()> Change;
+    const char* Told;
+  };
+  const TStep steps[] = {
+      {"new", [&] { Scripts.NewMacro(QStringLiteral("M")); }, "1 1 1"},
+      {"clash", [&] { Scripts.NewMacro(QStringLiteral("m")); }, "0 0 0"},
+      {"rename", [&] { Scripts.RenameMacro(0, QStringLiteral("N")); }, "1 1 1"},
+      {"duplicate", [&] { Scripts.DuplicateMacro(0, QStringLiteral("O")); }, "1 1 1"},
+      {"toggle", [&] { Scripts.ToggleMacro(1); }, "1 1 1"},
+      {"add", [&] { Scripts.AddScriptLines(0, -1, {QStringLiteral("LOCK"), QStringLiteral("UNLOCK")}); }, "0 0 1"},
+      {"replace", [&] { Scripts.ReplaceScriptLine(0, 0, QStringLiteral("UNLOCK")); }, "0 0 1"},
+      {"move", [&] { Scripts.MoveScriptLine(0, 1, -1); }, "0 0 1"},
+      {"move past the end", [&] { Scripts.MoveScriptLine(0, 1, +1); }, "0 0 0"},
+      {"toggle line", [&] { Scripts.ToggleScriptLine(0, 0); }, "0 0 1"},
+      {"delete line", [&] { Scripts.DeleteScriptLine(0, 0); }, "0 0 1"},
+      {"delete", [&] { Scripts.DeleteMacro(1); }, "1 1 1"},
+  };
+  for (const TStep& step : steps) {
+    step.Change();
+    EXPECT_EQ(Observed.Take(), QLatin1String(step.Told)) << step.What;
+  }
 }
 
 TEST(ScriptRules, EditableKindsRangesAndLines) {

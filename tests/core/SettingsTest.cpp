@@ -55,6 +55,7 @@ TEST_F(SettingsTest, FirstStartGivesDefaultsAndCreatesFolders) {
   EXPECT_FALSE(s.StayOnTop);
 
   const QString docs = Root.path() + QStringLiteral("/Documents/Stickweave/");
+  EXPECT_EQ(s.DocumentsPath, docs);
   EXPECT_EQ(s.ProfilesPath, docs + QStringLiteral("Profiles/"));
   EXPECT_EQ(s.LogPath, docs + QStringLiteral("Logs/"));
   EXPECT_EQ(s.TriggerSummaryExportPath, docs + QStringLiteral("Trigger Summaries/"));

@@ -25,6 +25,9 @@ public:
   void SelectProfileByName(const QString& AName) override { Selected << AName; }
   void ApplyCurveGroup(const QString& AReference) override { Logged << QStringLiteral("curve group ") + AReference; }
   IDriverLinks& Drivers() override { return Links; }
+  void SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) override {
+    Typed << QStringLiteral("%1 %2 %3").arg(AText).arg(ADownDelay).arg(AInterkeyDelay);
+  }
 
   QStringList Journal;
 
@@ -32,6 +35,7 @@ public:
   bool Targeting = false;
   QStringList Logged;
   QStringList Selected;
+  QStringList Typed;
   TSimVirtualDevices Devices{Journal};
   TDriverLinks Links{&Devices, [this](TLogType, const QString& AText) { Logged << AText; }};
 };
@@ -198,6 +202,14 @@ TEST_F(MacroControlTest, AFaultInsideARunEndsThatRunAlone) {
   Start(QStringLiteral("Send"));
   ASSERT_TRUE(RunUntilIdle());
   EXPECT_EQ(Host.Logged.last(), QStringLiteral("End"));
+}
+
+TEST_F(MacroControlTest, KeyboardDriverTextGoesToTheHostsOneSender) {
+  AddMacro(QStringLiteral("Type"), {Line({"KEYBOARDDRV_TEXT", "Go[ENTER_DNUP]", "120", "40"})});
+  Start(QStringLiteral("Type"));
+  ASSERT_TRUE(RunUntilIdle());
+  EXPECT_EQ(Host.Typed, QStringList{QStringLiteral("Go[ENTER_DNUP] 120 40")});
+  EXPECT_TRUE(Host.Devices.Calls.filter(QStringLiteral("keyboard")).isEmpty()) << "not past the host";
 }
 
 TEST_F(MacroControlTest, RunLogsBeginCommandsAndEnd) {

@@ -148,7 +148,7 @@ TEST_F(MacroPanelTest, ReleaseOverEmptySpaceSelectsTheLastRowVisibly) {
   }
   QTest::qWait(80);
   // The lines belong to "B", which the click below the macros selects.
-  TScriptOperations(Engine.Profiles()).AddScriptLines(1, -1, {"COMMENT" + QString(F1) + "one", "COMMENT" + QString(F1) + "two"});
+  Engine.Scripts().AddScriptLines(1, -1, {"COMMENT" + QString(F1) + "one", "COMMENT" + QString(F1) + "two"});
   Window->RefreshProfileViews();
   Window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
@@ -174,7 +174,7 @@ TEST_F(MacroPanelTest, EditingAPauseWithoutAValidValueShowsTheStoredValue) {
   Trigger("actMacroNew");
   QTest::qWait(80);
   const QStringList stored{"PAUSE" + QString(F1) + "abc", "PAUSE"};
-  TScriptOperations(Engine.Profiles()).AddScriptLines(0, -1, stored);
+  Engine.Scripts().AddScriptLines(0, -1, stored);
   Window->RefreshProfileViews();
   for (int row : {0, 1}) {
     SCOPED_TRACE(stored[row].toStdString());
