@@ -21,11 +21,8 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
       FMacros(*this, AMainThread, APlatform.Macros) {
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
   FProfiles.FOnNotice = [this](const TOutcome& AOutcome) { Notice(AOutcome); };
-  FStartupTimer.setSingleShot(true);
-  FStartupTimer.setInterval(200);
-  connect(&FStartupTimer, &QTimer::timeout, this, &TEngine::tmrStartupTimerTimer);
-  FShutdownTimer.setSingleShot(true);
-  connect(&FShutdownTimer, &QTimer::timeout, this, &TEngine::ShutdownTimer);
+  FStartupTimer = APlatform.Timers->CreateTimer(true, [this] { tmrStartupTimerTimer(); });
+  FShutdownTimer = APlatform.Timers->CreateTimer(true, [this] { ShutdownTimer(); });
   FIndicatorTimer = APlatform.Timers->CreateTimer(false, [this] {
     if (FOnIndicatorRefresh) FOnIndicatorRefresh();
   });
@@ -85,11 +82,11 @@ void TEngine::CopyOrLog(const QString& ASource, const QString& ADest) {
 void TEngine::Shown() {
   FState = TEngineState::esShown;
   SetDebug(FSettings.Debug);
-  FStartupTimer.start();
+  FStartupTimer->Start(StartupDelay);
 }
 
 void TEngine::tmrStartupTimerTimer() {
-  FStartupTimer.stop();
+  FStartupTimer->Stop();
   if (FCloseAttempted) return;  // closed before the timer fired: nothing more comes up
   if (FStartupReset) {
     FSettings.ProfileTargetsEnabled = false;
@@ -112,13 +109,13 @@ void TEngine::tmrStartupTimerTimer() {
 
 TCloseAnswer TEngine::CloseQuery() {
   if (FCloseAttempted) {
-    FShutdownTimer.stop();
+    FShutdownTimer->Stop();
     FState = TEngineState::esClosed;
     return TCloseAnswer::caAllow;
   }
   FCloseAttempted = true;
   FState = TEngineState::esClosing;
-  FStartupTimer.stop();
+  FStartupTimer->Stop();
   FJoysticks.CloseAll();
   FShuttingDownPreparation = true;
   FIndicatorTimer->Stop();
@@ -128,12 +125,12 @@ TCloseAnswer TEngine::CloseQuery() {
   if (FShuttingDown) return TCloseAnswer::caAllow;
   FDriverLinks.ResetAndRelease();
   Cleanup();
-  FShutdownTimer.start(3000);
+  FShutdownTimer->Start(ShutdownGrace);
   return TCloseAnswer::caRefuse;
 }
 
 void TEngine::ShutdownTimer() {
-  FShutdownTimer.stop();
+  FShutdownTimer->Stop();
   FShuttingDown = true;
   if (FOnCloseAgain) FOnCloseAgain();
 }

@@ -13,7 +13,6 @@
 #include "platform/Platform.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -33,6 +32,8 @@ public:
   TEngine(TPlatform& APlatform, IMainThread& AMainThread);
   ~TEngine() override;
 
+  static constexpr std::chrono::milliseconds StartupDelay{200};
+  static constexpr std::chrono::milliseconds ShutdownGrace{3000};
   static constexpr std::chrono::milliseconds IndicatorRefreshInterval{10};
 
   // The single-instance name: one per user and settings folder.
@@ -149,8 +150,8 @@ private:
   bool FShuttingDown = false;
   bool FShutdownLatch = false;
 
-  QTimer FStartupTimer;
-  QTimer FShutdownTimer;
+  std::unique_ptr<ITimer> FStartupTimer;
+  std::unique_ptr<ITimer> FShutdownTimer;
   std::unique_ptr<ITimer> FIndicatorTimer;
 
   // IMacroHost

@@ -195,8 +195,11 @@ TEST_F(EngineTest, StartupTimerFiresOnce200msAfterShowing) {
   bool running = false;
   engine->FOnRunning = [&] { running = true; };
   engine->Shown();
+  Sim.Timers->Advance(TEngine::StartupDelay - std::chrono::milliseconds(1));
   EXPECT_FALSE(running);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running; }, 2000));
+  Sim.Timers->Advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(running);
+  Sim.Timers->Advance(std::chrono::seconds(1));
   EXPECT_EQ(Sim.Journal.count(QStringLiteral("drivers: enumerate")), 1);
   EXPECT_FALSE(engine->IndicatorRefreshRunning()) << "no indicator listens: nothing ticks every 10 ms";
 }
@@ -274,9 +277,10 @@ TEST_F(EngineTest, GraceEndsWithASecondCloseAfterThreeSeconds) {
     EXPECT_EQ(engine->CloseQuery(), TCloseAnswer::caAllow);
   };
   ASSERT_EQ(engine->CloseQuery(), TCloseAnswer::caRefuse);
-  QTest::qWait(2500);
+  Sim.Timers->Advance(TEngine::ShutdownGrace - std::chrono::milliseconds(1));
   EXPECT_EQ(ClosesAgain, 0);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ClosesAgain == 1; }, 2000));
+  Sim.Timers->Advance(std::chrono::milliseconds(1));
+  EXPECT_EQ(ClosesAgain, 1);
   EXPECT_EQ(engine->State(), TEngineState::esClosed);
 }
 

@@ -158,7 +158,8 @@ TEST_F(MainWindowTest, ClosingTheNoticeDuringTheGraceEndsAtOnce) {
   notice->close();  // Alt+F4 on the notice: a second close request
   EXPECT_FALSE(window.isVisible()) << "the program ends at once";
   EXPECT_EQ(Engine.State(), TEngineState::esClosed);
-  QTest::qWait(3300);  // past the grace: nothing comes back to the closed notice
+  Sim.Timers->Advance(TEngine::ShutdownGrace + std::chrono::milliseconds(300));  // past the grace: nothing comes back
+  QTest::qWait(50);
   EXPECT_EQ(window.ShutdownNotice(), nullptr);
 }
 

@@ -160,7 +160,8 @@ TEST(ProfileLoadNotice, AProfileThatCannotBeReadWholeIsToldInABoxOnce) {
                                        QStringLiteral("Broken.skwjson: line 1, column 43: syntax error")))
       << LastMessage().toStdString();
   EXPECT_TRUE(LastMessage().contains(QStringLiteral("kept unchanged as ") + folder + QStringLiteral("Broken.skwjson.bad-261212143055")));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return engine.State() == TEngineState::esRunning; }, 3000));
+  sim.Timers->Advance(TEngine::StartupDelay);
+  EXPECT_EQ(engine.State(), TEngineState::esRunning);
   QTest::qWait(100);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "told once, not again when the start-up shows the profile";
 }
