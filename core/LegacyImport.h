@@ -6,8 +6,8 @@
 // the file's text; callable from any thread. Reading the file, saving the new
 // profile and reporting belong to the caller.
 
-#include "core/Result.h"
 #include "core/SKWProfile.h"
+#include "platform/Result.h"
 
 #include <QDateTime>
 #include <QString>

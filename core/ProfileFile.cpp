@@ -632,8 +632,8 @@ TResult<bool> ReadProfileJson(const QByteArray& AData, TSKWProfile& AProfile) {
 }
 
 TResult<bool> TSKWProfile::Save() const {
-  QString problem;
-  if (!WriteFileReplacing(FullPath, WriteProfileJson(*this), problem)) return TError{TErrorCode::ecIo, problem};
+  const TResult<void> written = WriteFileReplacing(FullPath, WriteProfileJson(*this));
+  if (!written) return written.Error();
   return true;
 }
 

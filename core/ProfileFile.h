@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/Result.h"
 #include "core/SKWProfile.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 

@@ -3,7 +3,7 @@
 #include "core/AxisCommon.h"
 #include "core/KeyedList.h"
 #include "core/Log.h"
-#include "core/Result.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>

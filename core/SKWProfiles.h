@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Log.h"
-#include "core/Result.h"
 #include "core/SKWProfile.h"
+#include "platform/Result.h"
 
 #include <QStringList>
 

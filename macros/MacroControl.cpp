@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <system_error>
 
 namespace {
@@ -23,25 +24,73 @@ void Track(std::vector<int>& AHeld, int AValue, bool APressed) {
 }
 }  // namespace
 
-// Carries a task's messages to the main thread until the task is abandoned;
-// after that they are dropped without touching anything.
+// A task's own road to the main thread. The task thread appends each message
+// to the channel's queue and posts a token for it; a token delivers the oldest
+// message still queued, so the messages of all tasks arrive in the order they
+// were sent. A stop that has waited for its task delivers what is left in the
+// queue itself (the tokens then find nothing): the task's last messages, and
+// nothing else that waits for the main thread. Once the channel is closed the
+// task's further messages are dropped; once it is cut nothing is delivered.
 struct TMacroControl::TChannel {
-  std::mutex Lock;
-  IMainThread* MainThread = nullptr;
-  TMacroControl* Control = nullptr;  // read and cleared on the main thread only
+  struct TEntry {
+    TMacroMessage Message;
+    bool Ended = false;  // the run's end: always its last entry
+  };
 
-  void Post(std::function<void(TMacroControl&)> AWork, const std::shared_ptr<TChannel>& ASelf) {
+  explicit TChannel(std::uint64_t AId, IMainThread& AMainThread, TMacroControl& AControl)
+      : Id(AId), MainThread(&AMainThread), Control(&AControl) {}
+
+  // Task thread.
+  void Send(TEntry AEntry, const std::shared_ptr<TChannel>& ASelf) {
     const std::lock_guard lock(Lock);
     if (MainThread == nullptr) return;
-    MainThread->Post([self = ASelf, work = std::move(AWork)] {
-      if (self->Control != nullptr) work(*self->Control);
-    });
+    Queue.push_back(std::move(AEntry));
+    MainThread->Post([self = ASelf] { self->DeliverNext(); });
   }
-  void Abandon() {
+  // Main thread: delivers the oldest queued entry; false when there was none.
+  bool DeliverNext() {
+    if (Control == nullptr) return false;
+    std::optional<TEntry> entry;
+    {
+      const std::lock_guard lock(Lock);
+      if (Queue.empty()) return false;
+      entry = std::move(Queue.front());
+      Queue.pop_front();
+    }
+    if (entry->Ended) {
+      Control->MacroTaskTerminated(Id);
+    } else {
+      Control->MacroTaskMessage(Id, entry->Message);
+    }
+    return true;
+  }
+  // Main thread. Handling an entry may stop tasks, this one included, and so
+  // drain the queue from inside: each entry is still delivered once, in order.
+  void DeliverAll() {
+    while (DeliverNext()) {
+    }
+  }
+  // Main thread: what the task sends from now on is dropped; what it has
+  // sent stays queued.
+  void Close() {
     const std::lock_guard lock(Lock);
     MainThread = nullptr;
-    Control = nullptr;
   }
+  // Main thread: nothing more is accepted or delivered.
+  void Cut() {
+    Close();
+    Control = nullptr;
+    const std::lock_guard lock(Lock);
+    Queue.clear();
+  }
+
+  const std::uint64_t Id;
+
+private:
+  std::mutex Lock;
+  std::deque<TEntry> Queue;  // guarded by Lock
+  IMainThread* MainThread;   // guarded by Lock; null once closed
+  TMacroControl* Control;    // main thread only; null once cut
 };
 
 TMacroControl::TMacroControl(IMacroHost& AHost, IMainThread& AMainThread, std::shared_ptr<TMacroServices> AServices)
@@ -49,7 +98,7 @@ TMacroControl::TMacroControl(IMacroHost& AHost, IMainThread& AMainThread, std::s
 
 TMacroControl::~TMacroControl() {
   TerminateAllTasks();
-  for (TRunning& running : FTaskList) running.Channel->Abandon();
+  for (TRunning& running : FTaskList) running.Channel->Cut();
 }
 
 int TMacroControl::MouseButtonMask(int AAction) {
@@ -127,15 +176,10 @@ void TMacroControl::StartMacroTask(const QString& ACommands, const QString& ADes
   params.TargetApp = profile != nullptr ? profile->TargetApp : QString();
 
   const std::uint64_t id = FNextId++;
-  auto channel = std::make_shared<TChannel>();
-  channel->MainThread = &FMainThread;
-  channel->Control = this;
-  auto post = [channel, id](TMacroMessage AMessage) {
-    channel->Post([id, message = std::move(AMessage)](TMacroControl& AControl) { AControl.MacroTaskMessage(id, message); },
-                  channel);
-  };
-  auto ended = [channel, id, live = FLiveTasks] {
-    channel->Post([id](TMacroControl& AControl) { AControl.MacroTaskTerminated(id); }, channel);
+  auto channel = std::make_shared<TChannel>(id, FMainThread, *this);
+  auto post = [channel](TMacroMessage AMessage) { channel->Send({std::move(AMessage)}, channel); };
+  auto ended = [channel, live = FLiveTasks] {
+    channel->Send({{}, true}, channel);
     --*live;
   };
   std::unique_ptr<TMacroTask> task;
@@ -193,7 +237,8 @@ void TMacroControl::MacroTaskTerminated(std::uint64_t AId) {
     ended = std::move(*at);
     FTaskList.erase(at);
   }
-  ended->Task.reset();  // joins the finished thread
+  ended->Channel->Cut();  // tokens still queued for it find nothing
+  ended->Task.reset();    // joins the finished thread
   if (ended->Stopped) ReleaseHeld(ended->Held);
   Changed();
 }
@@ -216,32 +261,36 @@ void TMacroControl::ReleaseHeld(const THeldOutputs& AHeld) {
 }
 
 void TMacroControl::StopAndWait(const std::vector<std::uint64_t>& AIds) {
-  std::vector<TMacroTask*> tasks;
+  struct TStopping {
+    TMacroTask* Task;  // valid until the first message is delivered
+    std::shared_ptr<TChannel> Channel;
+    bool Ended = false;
+  };
+  std::vector<TStopping> stopping;
   {
     const std::lock_guard lock(FTaskListCS);
     for (TRunning& running : FTaskList)
       if (std::find(AIds.begin(), AIds.end(), running.Task->Id()) != AIds.end()) {
-        tasks.push_back(running.Task.get());
+        stopping.push_back({running.Task.get(), running.Channel});
         running.Stopped = true;
       }
   }
-  for (TMacroTask* task : tasks) task->RequestStop();
-  std::vector<std::uint64_t> abandoned;
+  for (const TStopping& each : stopping) each.Task->RequestStop();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StopWaitMs);
-  for (TMacroTask* task : tasks) {
+  for (TStopping& each : stopping) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (!task->WaitFinished(static_cast<int>(std::max<std::int64_t>(0, left.count())))) abandoned.push_back(task->Id());
+    each.Ended = each.Task->WaitFinished(static_cast<int>(std::max<std::int64_t>(0, left.count())));
   }
-  // What the stopped tasks posted (their last commands and their ends) now.
-  FMainThread.DeliverPending();
-  for (const std::uint64_t id : abandoned) {
-    {
-      const std::lock_guard lock(FTaskListCS);
-      for (TRunning& running : FTaskList)
-        if (running.Task->Id() == id) running.Channel->Abandon();
-    }
-    MacroTaskTerminated(id);  // ended without its finish; nothing of it arrives any more
-  }
+  // A task that did not end in time is abandoned: what it sent so far still
+  // arrives, anything later is dropped.
+  for (const TStopping& each : stopping)
+    if (!each.Ended) each.Channel->Close();
+  // The stopped tasks' last messages (their last commands and their ends),
+  // taken from their own queues: nothing else waiting for the main thread
+  // runs inside a stop.
+  for (const TStopping& each : stopping) each.Channel->DeliverAll();
+  for (const TStopping& each : stopping)
+    if (!each.Ended) MacroTaskTerminated(each.Channel->Id);  // ended without its finish
 }
 
 void TMacroControl::TerminateTask(std::uint64_t AId) { StopAndWait({AId}); }

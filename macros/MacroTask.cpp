@@ -84,7 +84,7 @@ void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TS
             post(record);
             if (AServices.Files) {
               const TServiceResult opened = AServices.Files->OpenFile(record.FileName);
-              if (!opened) APost(TMacroMessage{MacroMsgLogText, {}, QStringLiteral("**Unable to run file: ") + opened.Problem});
+              if (!opened) APost(TMacroMessage{MacroMsgLogText, {}, QStringLiteral("**Unable to run file: ") + opened.Error().Message});
             }
             break;
           case cmtRepeatStart:

@@ -11,6 +11,6 @@ class IFileOpener {
 public:
   virtual ~IFileOpener() = default;
   // Starts AFileName, or the handler for it, and returns without waiting;
-  // ssFailed, with the reason, when it could not be started.
+  // ecFailed, with the reason, when it could not be started.
   virtual TServiceResult OpenFile(const QString& AFileName) = 0;
 };

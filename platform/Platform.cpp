@@ -12,6 +12,16 @@
 #include <cstring>
 #include <fcntl.h>
 
+namespace {
+
+// IFileSystem's writers still answer with a flag and a text.
+bool Written(const TResult<void>& AResult, QString& AProblem) {
+  if (!AResult) AProblem = AResult.Error().Message;
+  return AResult.Ok();
+}
+
+}  // namespace
+
 bool TRealFileSystem::ForceFolders(const QString& AFolder) { return QDir().mkpath(AFolder); }
 
 bool TRealFileSystem::CopyFileReplacing(const QString& ASource, const QString& ADest, QString& AProblem) {
@@ -25,7 +35,7 @@ bool TRealFileSystem::CopyFileReplacing(const QString& ASource, const QString& A
     AProblem = QStringLiteral("read(%1): %2").arg(ASource, source.errorString());
     return false;
   }
-  return WriteFileReplacing(ADest, data, AProblem);
+  return Written(WriteFileReplacing(ADest, data), AProblem);
 }
 
 QStringList TRealFileSystem::FilesIn(const QString& AFolder, const QString& APattern) const {
@@ -35,7 +45,7 @@ QStringList TRealFileSystem::FilesIn(const QString& AFolder, const QString& APat
 bool TRealFileSystem::WriteLines(const QString& APath, const QStringList& ALines, QString& AProblem) {
   QByteArray text;
   for (const QString& line : ALines) text += line.toUtf8() + '\n';
-  return WriteFileReplacing(APath, text, AProblem);
+  return Written(WriteFileReplacing(APath, text), AProblem);
 }
 
 bool TRealFileSystem::RenameFile(const QString& AFrom, const QString& ATo, QString& AProblem) {

@@ -1,6 +1,5 @@
 #include "platform/QtMainThread.h"
 
-#include <QCoreApplication>
 #include <QThread>
 
 TQtMainThread::TQtMainThread(QObject* AContext) : FContext(AContext), FThread(AContext->thread()) {}
@@ -12,7 +11,3 @@ void TQtMainThread::Post(std::function<void()> ATask) {
 }
 
 bool TQtMainThread::IsMainThread() const { return QThread::currentThread() == FThread; }
-
-void TQtMainThread::DeliverPending() {
-  if (QObject* context = FContext.data()) QCoreApplication::sendPostedEvents(context, QEvent::MetaCall);
-}

@@ -12,7 +12,6 @@ public:
   explicit TQtMainThread(QObject* AContext);
   void Post(std::function<void()> ATask) override;
   bool IsMainThread() const override;
-  void DeliverPending() override;
 
 private:
   QPointer<QObject> FContext;

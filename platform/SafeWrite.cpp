@@ -7,19 +7,17 @@
 #include <cstring>
 #include <unistd.h>
 
-bool WriteFileReplacing(const QString& APath, const QByteArray& AData, QString& AProblem) {
+TResult<void> WriteFileReplacing(const QString& APath, const QByteArray& AData) {
   QSaveFile file(APath);
-  if (!file.open(QIODevice::WriteOnly)) {
-    AProblem = QStringLiteral("open(%1): %2").arg(APath, file.errorString());
-    return false;
-  }
+  if (!file.open(QIODevice::WriteOnly))
+    return TError{TErrorCode::ecIo, QStringLiteral("open(%1): %2").arg(APath, file.errorString())};
   // Written straight to the descriptor: QSaveFile buffers small writes and
   // its commit() renames the file even when writing that buffer out failed,
   // which turned a full disk into an empty file. The errno says why, too.
   const auto fail = [&](const char* ACall, int AErrno) {
-    AProblem = QStringLiteral("%1(%2): %3").arg(QLatin1String(ACall), APath, QString::fromLocal8Bit(std::strerror(AErrno)));
     file.cancelWriting();
-    return false;
+    return TError{TErrorCode::ecIo,
+                  QStringLiteral("%1(%2): %3").arg(QLatin1String(ACall), APath, QString::fromLocal8Bit(std::strerror(AErrno)))};
   };
   const char* next = AData.constData();
   qsizetype left = AData.size();
@@ -32,11 +30,8 @@ bool WriteFileReplacing(const QString& APath, const QByteArray& AData, QString& 
   }
   // Some file systems report a full disk only here.
   if (::fsync(file.handle()) != 0) return fail("fsync", errno);
-  if (!file.commit()) {
-    AProblem = QStringLiteral("rename(%1): %2").arg(APath, file.errorString());
-    return false;
-  }
-  return true;
+  if (!file.commit()) return TError{TErrorCode::ecIo, QStringLiteral("rename(%1): %2").arg(APath, file.errorString())};
+  return {};
 }
 
 QString SetAsideName(const QString& APath, const QDateTime& ANow) {

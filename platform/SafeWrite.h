@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -7,9 +9,9 @@
 // Writes AData to APath through a new file beside it, synced to disk and
 // renamed over APath only once every byte is written, so a failure at any
 // moment (a full disk among them) leaves APath as it was and no stray file.
-// False with AProblem naming the call, the file and the reason
+// A failure is ecIo with a message naming the call, the file and the reason
 // ("write(/x/Log_261212143055.txt): No space left on device"). Any thread.
-bool WriteFileReplacing(const QString& APath, const QByteArray& AData, QString& AProblem);
+TResult<void> WriteFileReplacing(const QString& APath, const QByteArray& AData);
 
 // A free name to set APath aside under, beside it: APath + ".bad-" + ANow as
 // YYMMDDHHNNSS, with "-2", "-3", ... added while that exists, so an earlier

@@ -14,8 +14,8 @@ public:
   virtual ~ISoundPlayer() = default;
   // Plays the WAV file AFileName to its end and only then returns, so the
   // calling thread waits for the sound. A stop requested on AStop silences
-  // the sound and returns at once (ssStopped). A missing file plays nothing
-  // (ssNotFound); a file that is not a playable WAV gives ssInvalid; no audio
-  // output (no sound server, no device) gives ssUnavailable at once.
+  // the sound and returns at once (ecStopped). A missing file plays nothing
+  // (ecNotFound); a file that is not a playable WAV gives ecInvalid; no audio
+  // output (no sound server, no device) gives ecUnavailable at once.
   virtual TServiceResult PlayWaveFile(const QString& AFileName, std::stop_token AStop) = 0;
 };

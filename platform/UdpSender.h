@@ -17,8 +17,8 @@ class IUdpSender {
 public:
   virtual ~IUdpSender() = default;
   // Sends AData as one datagram to AAddress (a host name or address; blanks
-  // around it are removed) and APort (1 to 65535). ssInvalid for an empty
-  // address or a port out of range; ssFailed when resolving, connecting or
+  // around it are removed) and APort (1 to 65535). ecInvalid for an empty
+  // address or a port out of range; ecFailed when resolving, connecting or
   // sending fails.
   virtual TServiceResult SendDatagram(const QString& AAddress, int APort, const QByteArray& AData) = 0;
 };

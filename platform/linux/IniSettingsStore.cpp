@@ -184,5 +184,7 @@ void TIniSettingsStore::WriteString(const QString& AName, const QString& AValue)
 
 bool TIniSettingsStore::Flush() {
   if (FPath.isEmpty()) return false;
-  return WriteFileReplacing(FPath, IniText(FValues), FProblem);
+  const TResult<void> written = WriteFileReplacing(FPath, IniText(FValues));
+  if (!written) FProblem = written.Error().Message;
+  return written.Ok();
 }

@@ -64,17 +64,17 @@ public:
       : FLoop(ALoop), FStopped(AStopped), FFileName(std::move(AFileName)) {}
 
   TServiceResult Play(const QByteArray& AServer, const pa_sample_spec& ASpec, QFile& AFile, const TWaveFormat& AFormat) {
-    using enum TServiceStatus;
+    using enum TErrorCode;
     const std::unique_ptr<pa_context, TContextClose> context(pa_context_new(pa_mainloop_get_api(FLoop), "Stickweave"));
-    if (!context) return Failure(ssFailed, QStringLiteral("no sound context"));
+    if (!context) return Failure(ecFailed, QStringLiteral("no sound context"));
     if (pa_context_connect(context.get(), AServer.isEmpty() ? nullptr : AServer.constData(), PA_CONTEXT_NOFLAGS,
                            nullptr) < 0)
-      return Failure(ssUnavailable, QStringLiteral("no audio output: ") + ErrorText(context.get()));
+      return Failure(ecUnavailable, QStringLiteral("no audio output: ") + ErrorText(context.get()));
     for (;;) {
       const pa_context_state_t state = pa_context_get_state(context.get());
       if (state == PA_CONTEXT_READY) break;
       if (!PA_CONTEXT_IS_GOOD(state))
-        return Failure(ssUnavailable, QStringLiteral("no audio output: ") + ErrorText(context.get()));
+        return Failure(ecUnavailable, QStringLiteral("no audio output: ") + ErrorText(context.get()));
       if (const std::optional<TServiceResult> ended = Iterate(context.get())) return *ended;
     }
 
@@ -82,22 +82,22 @@ public:
     TDrain drain;  // outlives the operation that reports to it
     const std::unique_ptr<pa_stream, TStreamClose> stream(
         pa_stream_new(context.get(), streamName.constData(), &ASpec, nullptr));
-    if (!stream) return Failure(ssFailed, ErrorText(context.get()));
+    if (!stream) return Failure(ecFailed, ErrorText(context.get()));
     if (pa_stream_connect_playback(stream.get(), nullptr, nullptr, PA_STREAM_NOFLAGS, nullptr, nullptr) < 0)
-      return Failure(ssFailed, ErrorText(context.get()));
+      return Failure(ecFailed, ErrorText(context.get()));
     std::unique_ptr<pa_operation, TOperationCancel> draining;
 
     AFile.seek(AFormat.DataOffset);
     qint64 left = AFormat.DataBytes;
     while (!drain.Done) {
       const pa_stream_state_t state = pa_stream_get_state(stream.get());
-      if (!PA_STREAM_IS_GOOD(state)) return Failure(ssFailed, ErrorText(context.get()));
+      if (!PA_STREAM_IS_GOOD(state)) return Failure(ecFailed, ErrorText(context.get()));
       if (state == PA_STREAM_READY) {
         // Only what the server asks for: a write never blocks, so the loop
         // below is the only wait.
         while (left > 0) {
           const size_t writable = pa_stream_writable_size(stream.get());
-          if (writable == size_t(-1)) return Failure(ssFailed, ErrorText(context.get()));
+          if (writable == size_t(-1)) return Failure(ecFailed, ErrorText(context.get()));
           const qint64 frames = qMin<qint64>(left, qint64(writable)) / AFormat.FrameBytes;
           if (frames == 0) break;
           QByteArray data = AFile.read(frames * AFormat.FrameBytes);
@@ -107,19 +107,19 @@ public:
             break;
           }
           if (pa_stream_write(stream.get(), data.constData(), size_t(data.size()), nullptr, 0, PA_SEEK_RELATIVE) < 0)
-            return Failure(ssFailed, ErrorText(context.get()));
+            return Failure(ecFailed, ErrorText(context.get()));
           left -= data.size();
         }
         if (left <= 0 && !draining) {
           draining.reset(pa_stream_drain(stream.get(), &TPlayback::Drained, &drain));
-          if (!draining) return Failure(ssFailed, ErrorText(context.get()));
+          if (!draining) return Failure(ecFailed, ErrorText(context.get()));
         }
       }
       if (drain.Done) break;
       if (const std::optional<TServiceResult> ended = Iterate(context.get())) return *ended;
     }
-    if (!drain.Ok) return Failure(ssFailed, ErrorText(context.get()));
-    return TServiceResult::Success();
+    if (!drain.Ok) return Failure(ecFailed, ErrorText(context.get()));
+    return TServiceResult();
   }
 
 private:
@@ -131,16 +131,16 @@ private:
 
   // Waits for the next events of the loop; a result when the call ends here.
   std::optional<TServiceResult> Iterate(pa_context* AContext) {
-    if (FStopped) return Failure(TServiceStatus::ssStopped, QStringLiteral("stopped"));
-    if (pa_mainloop_iterate(FLoop, 1, nullptr) < 0) return Failure(TServiceStatus::ssFailed, ErrorText(AContext));
-    if (FStopped) return Failure(TServiceStatus::ssStopped, QStringLiteral("stopped"));
+    if (FStopped) return Failure(TErrorCode::ecStopped, QStringLiteral("stopped"));
+    if (pa_mainloop_iterate(FLoop, 1, nullptr) < 0) return Failure(TErrorCode::ecFailed, ErrorText(AContext));
+    if (FStopped) return Failure(TErrorCode::ecStopped, QStringLiteral("stopped"));
     return std::nullopt;
   }
 
   static QString ErrorText(pa_context* AContext) { return QString::fromUtf8(pa_strerror(pa_context_errno(AContext))); }
 
-  TServiceResult Failure(TServiceStatus AStatus, const QString& AWhat) const {
-    return TServiceResult::Failure(AStatus, QStringLiteral("play(%1): %2").arg(FFileName, AWhat));
+  TError Failure(TErrorCode ACode, const QString& AWhat) const {
+    return TError{ACode, QStringLiteral("play(%1): %2").arg(FFileName, AWhat)};
   }
 
   pa_mainloop* const FLoop;
@@ -150,23 +150,23 @@ private:
 }  // namespace
 
 TServiceResult TPulseSoundPlayer::PlayWaveFile(const QString& AFileName, std::stop_token AStop) {
-  using enum TServiceStatus;
+  using enum TErrorCode;
   if (!QFileInfo(AFileName).isFile())
-    return TServiceResult::Failure(ssNotFound, QStringLiteral("play(%1): no such file").arg(AFileName));
+    return TError{ecNotFound, QStringLiteral("play(%1): no such file").arg(AFileName)};
   QFile file(AFileName);
   if (!file.open(QIODevice::ReadOnly))
-    return TServiceResult::Failure(ssFailed, QStringLiteral("open(%1): %2").arg(AFileName, file.errorString()));
+    return TError{ecFailed, QStringLiteral("open(%1): %2").arg(AFileName, file.errorString())};
   QString problem;
   const std::optional<TWaveFormat> format = ReadWaveFormat(file, problem);
-  if (!format) return TServiceResult::Failure(ssInvalid, QStringLiteral("play(%1): %2").arg(AFileName, problem));
+  if (!format) return TError{ecInvalid, QStringLiteral("play(%1): %2").arg(AFileName, problem)};
 
   const pa_sample_spec sampleFormat{SampleFormatOf(format->Encoding), uint32_t(format->SampleRate),
                                     uint8_t(format->Channels)};
   if (pa_sample_spec_valid(&sampleFormat) == 0)
-    return TServiceResult::Failure(ssInvalid, QStringLiteral("play(%1): sample format not playable").arg(AFileName));
+    return TError{ecInvalid, QStringLiteral("play(%1): sample format not playable").arg(AFileName)};
 
   const std::unique_ptr<pa_mainloop, TLoopFree> loop(pa_mainloop_new());
-  if (!loop) return TServiceResult::Failure(ssFailed, QStringLiteral("play(%1): no main loop").arg(AFileName));
+  if (!loop) return TError{ecFailed, QStringLiteral("play(%1): no main loop").arg(AFileName)};
   std::atomic<bool> stopped{false};
   // Runs on the thread that requests the stop; the loop's wake-up is made
   // for exactly that. Gone before the loop is freed.

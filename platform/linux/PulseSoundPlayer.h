@@ -7,7 +7,7 @@
 // Plays WAV files through the PulseAudio protocol (PulseAudio or PipeWire's
 // Pulse server): one connection and playback stream per call, drained before
 // the call returns, all on the calling thread; a stop request ends the call
-// at once. Without a server the connection fails at once (ssUnavailable).
+// at once. Without a server the connection fails at once (ecUnavailable).
 // Any thread; calls on several threads play at the same time.
 class TPulseSoundPlayer final : public ISoundPlayer {
 public:

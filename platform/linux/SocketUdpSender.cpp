@@ -9,12 +9,12 @@
 #include <cerrno>
 
 TServiceResult TSocketUdpSender::SendDatagram(const QString& AAddress, int APort, const QByteArray& AData) {
-  using enum TServiceStatus;
+  using enum TErrorCode;
   const QString host = AAddress.trimmed();
   const QString where = QStringLiteral("%1:%2").arg(host).arg(APort);
-  if (host.isEmpty()) return TServiceResult::Failure(ssInvalid, QStringLiteral("send(udp): no address"));
+  if (host.isEmpty()) return TError{ecInvalid, QStringLiteral("send(udp): no address")};
   if (APort < 1 || APort > 65535)
-    return TServiceResult::Failure(ssInvalid, QStringLiteral("send(%1): port out of range").arg(where));
+    return TError{ecInvalid, QStringLiteral("send(%1): port out of range").arg(where)};
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -25,8 +25,8 @@ TServiceResult TSocketUdpSender::SendDatagram(const QString& AAddress, int APort
   const int resolved =
       getaddrinfo(host.toUtf8().constData(), QByteArray::number(APort).constData(), &hints, &addresses);
   if (resolved != 0)
-    return TServiceResult::Failure(
-        ssFailed, QStringLiteral("resolve(%1): %2").arg(host, QString::fromLocal8Bit(gai_strerror(resolved))));
+    return TError{ecFailed,
+                  QStringLiteral("resolve(%1): %2").arg(host, QString::fromLocal8Bit(gai_strerror(resolved)))};
 
   QString problem;
   for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
@@ -45,10 +45,10 @@ TServiceResult TSocketUdpSender::SendDatagram(const QString& AAddress, int APort
     close(socketFd);
     freeaddrinfo(addresses);
     if (sent != AData.size())
-      return TServiceResult::Failure(
-          ssFailed, QStringLiteral("send(%1): %2").arg(where, qt_error_string(sent < 0 ? sendError : EMSGSIZE)));
-    return TServiceResult::Success();
+      return TError{ecFailed,
+                    QStringLiteral("send(%1): %2").arg(where, qt_error_string(sent < 0 ? sendError : EMSGSIZE))};
+    return TServiceResult();
   }
   freeaddrinfo(addresses);
-  return TServiceResult::Failure(ssFailed, problem);
+  return TError{ecFailed, problem};
 }

@@ -12,15 +12,14 @@ TServiceResult StartDetached(const QString& AProgram, const QStringList& AArgume
   process.setArguments(AArguments);
   process.setWorkingDirectory(AWorkingFolder);
   if (!process.startDetached())
-    return TServiceResult::Failure(TServiceStatus::ssFailed, QStringLiteral("%1: %2").arg(ACall, process.errorString()));
-  return TServiceResult::Success();
+    return TError{TErrorCode::ecFailed, QStringLiteral("%1: %2").arg(ACall, process.errorString())};
+  return TServiceResult();
 }
 
 }  // namespace
 
 TServiceResult TXdgFileOpener::OpenFile(const QString& AFileName) {
-  using enum TServiceStatus;
-  if (AFileName.isEmpty()) return TServiceResult::Failure(ssInvalid, QStringLiteral("open(): no file name"));
+  if (AFileName.isEmpty()) return TError{TErrorCode::ecInvalid, QStringLiteral("open(): no file name")};
   const QFileInfo file(AFileName);
   if (file.isFile() && file.isExecutable())
     return StartDetached(file.absoluteFilePath(), {}, file.absolutePath(), QStringLiteral("run(%1)").arg(AFileName));

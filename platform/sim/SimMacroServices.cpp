@@ -20,6 +20,12 @@ QString ModeName(TKeyMode AMode) {
 void Note(TSimMacroJournal* AJournal, const QString& ALine) {
   if (AJournal != nullptr) AJournal->Add(ALine);
 }
+
+// The outcome a test injects: ecNone is success again.
+TServiceResult Injected(TErrorCode ACode, const QString& AProblem) {
+  if (ACode == TErrorCode::ecNone) return {};
+  return TError{ACode, AProblem};
+}
 }  // namespace
 
 void TSimMacroJournal::Add(const QString& ALine) {
@@ -197,8 +203,7 @@ TServiceResult TSimSoundPlayer::PlayWaveFile(const QString& AFileName, std::stop
   {
     const std::lock_guard lock(FLock);
     if (!QFileInfo(AFileName).isFile())
-      return TServiceResult::Failure(TServiceStatus::ssNotFound,
-                                     QStringLiteral("play(%1): no such file").arg(AFileName));
+      return TError{TErrorCode::ecNotFound, QStringLiteral("play(%1): no such file").arg(AFileName)};
     if (!FFailure.Ok()) return FFailure;
     FPlayed << AFileName;
     onPlay = FOnPlay;
@@ -206,9 +211,9 @@ TServiceResult TSimSoundPlayer::PlayWaveFile(const QString& AFileName, std::stop
   }
   Note(FJournal, QStringLiteral("sound: play ") + AFileName);
   if (onPlay) onPlay(AFileName);
-  if (SleepUnlessStopped(AStop, length)) return TServiceResult::Success();
+  if (SleepUnlessStopped(AStop, length)) return TServiceResult();
   Note(FJournal, QStringLiteral("sound: stopped ") + AFileName);
-  return TServiceResult::Failure(TServiceStatus::ssStopped, QStringLiteral("play(%1): stopped").arg(AFileName));
+  return TError{TErrorCode::ecStopped, QStringLiteral("play(%1): stopped").arg(AFileName)};
 }
 
 void TSimSoundPlayer::SetPlayLength(int AMilliseconds) {
@@ -221,9 +226,9 @@ QStringList TSimSoundPlayer::Played() const {
   return FPlayed;
 }
 
-void TSimSoundPlayer::FailWith(TServiceStatus AStatus, const QString& AProblem) {
+void TSimSoundPlayer::FailWith(TErrorCode ACode, const QString& AProblem) {
   const std::lock_guard lock(FLock);
-  FFailure = {AStatus, AProblem};
+  FFailure = Injected(ACode, AProblem);
 }
 
 void TSimSoundPlayer::SetOnPlay(std::function<void(const QString&)> AOnPlay) {
@@ -240,7 +245,7 @@ TServiceResult TSimFileOpener::OpenFile(const QString& AFileName) {
     FOpened << AFileName;
   }
   Note(FJournal, QStringLiteral("open: ") + AFileName);
-  return TServiceResult::Success();
+  return TServiceResult();
 }
 
 QStringList TSimFileOpener::Opened() const {
@@ -248,9 +253,9 @@ QStringList TSimFileOpener::Opened() const {
   return FOpened;
 }
 
-void TSimFileOpener::FailWith(TServiceStatus AStatus, const QString& AProblem) {
+void TSimFileOpener::FailWith(TErrorCode ACode, const QString& AProblem) {
   const std::lock_guard lock(FLock);
-  FFailure = {AStatus, AProblem};
+  FFailure = Injected(ACode, AProblem);
 }
 
 // --- UDP
@@ -262,10 +267,10 @@ TServiceResult TSimUdpSender::SendDatagram(const QString& AAddress, int APort, c
   }
   const TSimDatagram datagram{AAddress.trimmed(), APort, AData};
   if (datagram.Address.isEmpty())
-    return TServiceResult::Failure(TServiceStatus::ssInvalid, QStringLiteral("send(udp): no address"));
+    return TError{TErrorCode::ecInvalid, QStringLiteral("send(udp): no address")};
   if (APort < 1 || APort > 65535)
-    return TServiceResult::Failure(TServiceStatus::ssInvalid,
-                                   QStringLiteral("send(%1:%2): port out of range").arg(datagram.Address).arg(APort));
+    return TError{TErrorCode::ecInvalid,
+                  QStringLiteral("send(%1:%2): port out of range").arg(datagram.Address).arg(APort)};
   {
     const std::lock_guard lock(FLock);
     if (!FFailure.Ok()) return FFailure;
@@ -273,7 +278,7 @@ TServiceResult TSimUdpSender::SendDatagram(const QString& AAddress, int APort, c
   }
   Note(FJournal,
        QStringLiteral("udp: %1:%2 %3").arg(datagram.Address).arg(APort).arg(QString::fromLatin1(AData.toHex())));
-  return TServiceResult::Success();
+  return TServiceResult();
 }
 
 std::vector<TSimDatagram> TSimUdpSender::Sent() const {
@@ -281,9 +286,9 @@ std::vector<TSimDatagram> TSimUdpSender::Sent() const {
   return FSent;
 }
 
-void TSimUdpSender::FailWith(TServiceStatus AStatus, const QString& AProblem) {
+void TSimUdpSender::FailWith(TErrorCode ACode, const QString& AProblem) {
   const std::lock_guard lock(FLock);
-  FFailure = {AStatus, AProblem};
+  FFailure = Injected(ACode, AProblem);
 }
 
 void TSimUdpSender::ThrowWith(const std::string& AWhat) {

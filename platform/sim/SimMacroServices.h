@@ -86,10 +86,10 @@ private:
   QList<int> FPauses;
 };
 
-// Plays nothing. A file that does not exist on disk gives ssNotFound, as for
+// Plays nothing. A file that does not exist on disk gives ecNotFound, as for
 // real; others are recorded in Played() ("sound: play <path>") unless a
 // failure is injected, and then "sound" for the play length, which a stop
-// ends ("sound: stopped <path>", ssStopped). OnPlay, when set, runs on the
+// ends ("sound: stopped <path>", ecStopped). OnPlay, when set, runs on the
 // calling thread before that and ignores stops, so a test can hold a worker
 // inside a sound that never ends.
 class TSimSoundPlayer final : public ISoundPlayer {
@@ -97,7 +97,7 @@ public:
   explicit TSimSoundPlayer(TSimMacroJournal* AJournal = nullptr) : FJournal(AJournal) {}
   TServiceResult PlayWaveFile(const QString& AFileName, std::stop_token AStop) override;
   QStringList Played() const;
-  void FailWith(TServiceStatus AStatus, const QString& AProblem);  // ssOk: succeed again
+  void FailWith(TErrorCode ACode, const QString& AProblem);  // ecNone: succeed again
   void SetOnPlay(std::function<void(const QString&)> AOnPlay);
   void SetPlayLength(int AMilliseconds);  // 0 at first
 
@@ -116,7 +116,7 @@ public:
   explicit TSimFileOpener(TSimMacroJournal* AJournal = nullptr) : FJournal(AJournal) {}
   TServiceResult OpenFile(const QString& AFileName) override;
   QStringList Opened() const;
-  void FailWith(TServiceStatus AStatus, const QString& AProblem);
+  void FailWith(TErrorCode ACode, const QString& AProblem);  // ecNone: succeed again
 
 private:
   TSimMacroJournal* const FJournal;
@@ -140,7 +140,7 @@ public:
   explicit TSimUdpSender(TSimMacroJournal* AJournal = nullptr) : FJournal(AJournal) {}
   TServiceResult SendDatagram(const QString& AAddress, int APort, const QByteArray& AData) override;
   std::vector<TSimDatagram> Sent() const;
-  void FailWith(TServiceStatus AStatus, const QString& AProblem);
+  void FailWith(TErrorCode ACode, const QString& AProblem);  // ecNone: succeed again
   // The next sends throw std::runtime_error(AWhat): a fault inside the service.
   void ThrowWith(const std::string& AWhat);
 

@@ -127,7 +127,6 @@ public:
   TManualMainThread() : FOwner(std::this_thread::get_id()) {}
   void Post(std::function<void()> ATask) override;
   bool IsMainThread() const override;
-  void DeliverPending() override { RunPending(); }
   // Runs the tasks queued so far (and those they post); returns how many ran.
   int RunPending();
 

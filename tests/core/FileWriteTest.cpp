@@ -18,6 +18,13 @@ QByteArray ReadAll(const QString& APath) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Every writer's answer as a flag and a text, for one table.
+template <typename ValueT>
+bool Written(const TResult<ValueT>& AResult, QString& AProblem) {
+  if (!AResult) AProblem = AResult.Error().Message;
+  return AResult.Ok();
+}
+
 // Every way the program writes a file, on a disk that takes only 64 bytes
 // per file: the write reports the file and the reason, and what was there
 // before stays whole.
@@ -33,23 +40,21 @@ TEST(FileWrites, AFullDiskLeavesTheOldFileAndSaysWhy) {
     std::function<bool(QString&)> Write;
   };
   const TCase cases[] = {
-      {"raw bytes", [&](QString& AProblem) { return WriteFileReplacing(target, large, AProblem); }},
+      {"raw bytes", [&](QString& AProblem) { return Written(WriteFileReplacing(target, large), AProblem); }},
       // The log file: a few short lines, which a buffered writer held back until its commit.
       {"log lines", [&](QString& AProblem) { return files.WriteLines(target, {QStringLiteral("SYSTEM> Starting up..."), QString(100, 'y')}, AProblem); }},
       {"copy", [&](QString& AProblem) { return files.CopyFileReplacing(source, target, AProblem); }},
       {"profile", [&](QString& AProblem) {
          TSKWProfile profile(QStringLiteral("target"), true);
          profile.FullPath = target;
-         const TResult<bool> saved = profile.Save();
-         if (!saved) AProblem = saved.Error().Message;
-         return saved.Ok();
+         return Written(profile.Save(), AProblem);
        }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     QString problem;
-    ASSERT_TRUE(WriteFileReplacing(target, old, problem)) << problem.toStdString();
-    ASSERT_TRUE(WriteFileReplacing(source, large, problem)) << problem.toStdString();
+    ASSERT_TRUE(Written(WriteFileReplacing(target, old), problem)) << problem.toStdString();
+    ASSERT_TRUE(Written(WriteFileReplacing(source, large), problem)) << problem.toStdString();
     bool written = true;
     {
       const TFileSizeLimit full(64);
@@ -66,13 +71,14 @@ TEST(FileWrites, AFullDiskLeavesTheOldFileAndSaysWhy) {
 TEST(FileWrites, ReplaceWholeAndReportAMissingFolder) {
   QTemporaryDir dir;
   const QString target = dir.path() + QStringLiteral("/target.txt");
-  QString problem;
-  ASSERT_TRUE(WriteFileReplacing(target, "first version, longer", problem));
-  ASSERT_TRUE(WriteFileReplacing(target, "second", problem));
+  ASSERT_TRUE(WriteFileReplacing(target, "first version, longer").Ok());
+  ASSERT_TRUE(WriteFileReplacing(target, "second").Ok());
   EXPECT_EQ(ReadAll(target), QByteArray("second"));
   const QString nowhere = dir.path() + QStringLiteral("/no/such/folder/x.txt");
-  EXPECT_FALSE(WriteFileReplacing(nowhere, "x", problem));
-  EXPECT_TRUE(problem.startsWith(QStringLiteral("open(") + nowhere)) << problem.toStdString();
+  const TResult<void> missing = WriteFileReplacing(nowhere, "x");
+  ASSERT_FALSE(missing.Ok());
+  EXPECT_EQ(missing.Error().Code, TErrorCode::ecIo);
+  EXPECT_TRUE(missing.Error().Message.startsWith(QStringLiteral("open(") + nowhere)) << missing.Error().Message.toStdString();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -281,6 +282,41 @@ TEST_F(MacroControlTest, StopAllRefusesTheStartsItDeliversWithoutALogLine) {
   EXPECT_TRUE(Control.RunningTasks().isEmpty());
   EXPECT_EQ(Host.Logged.filter(QStringLiteral("Running Macro")), QStringList());
   EXPECT_EQ(Host.Logged.count(QStringLiteral("Begin")), 0);
+}
+
+// A stop delivers the stopped run's last messages straight from its own queue:
+// whatever else waits for the main thread (another run's messages, other
+// work) stays queued, in its order, for the main loop.
+TEST_F(MacroControlTest, AStopDeliversOnlyWhatTheStoppedRunSent) {
+  const auto waitUntil = [](const std::function<bool()>& ADone) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ADone() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return ADone();
+  };
+  Sim->Sound.SetPlayLength(60000);  // the other run sends nothing more while it plays
+  AddMacro(QStringLiteral("Other"), {Line({"PLAY_SOUND", QStringLiteral(STICKWEAVE_TEST_WAV)})});
+  AddMacro(QStringLiteral("Stopped"), {Line({"RUN_FILE", "stopped"}), Line({"PAUSE", "60000"})});
+  Start(QStringLiteral("Other"));
+  ASSERT_TRUE(waitUntil([&] { return !Sim->Sound.Played().isEmpty(); }));
+  MainThread.Post([this] { Host.Logged << QStringLiteral("queued work"); });
+  Start(QStringLiteral("Stopped"));
+  ASSERT_TRUE(waitUntil([&] { return !Sim->Files.Opened().isEmpty(); }));  // its RUN_FILE is queued
+  const auto rows = Control.RunningTasks();
+  ASSERT_EQ(rows.size(), 2);
+  Host.Logged.clear();
+  Control.TerminateTask(rows[1].Id);
+  const std::string stopLog = Host.Logged.join(QLatin1Char('\n')).toStdString();
+  ASSERT_GE(Host.Logged.size(), 2) << stopLog;
+  EXPECT_TRUE(Host.Logged.first().contains(QStringLiteral("Run file \"stopped\""))) << stopLog;
+  EXPECT_EQ(Host.Logged.last(), QStringLiteral("End")) << stopLog;
+  EXPECT_EQ(Host.Logged.filter(QStringLiteral("Play sound")), QStringList()) << stopLog;
+  EXPECT_FALSE(Host.Logged.contains(QStringLiteral("queued work"))) << stopLog;
+  Host.Logged.clear();
+  MainThread.RunPending();
+  ASSERT_EQ(Host.Logged.size(), 2) << "the stopped run's tokens find nothing: " << Host.Logged.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(Host.Logged[0].contains(QStringLiteral("Play sound"))) << Host.Logged[0].toStdString();
+  EXPECT_EQ(Host.Logged[1], QStringLiteral("queued work"));
+  Control.TerminateAllTasks();
 }
 
 TEST_F(MacroControlTest, AMacroThatStartsItselfTwiceIsBoundedAndLoggedOnce) {

@@ -105,7 +105,7 @@ TEST_F(MacroTaskTest, TaskServicesKeysSoundsFilesAndMouse) {
 }
 
 TEST_F(MacroTaskTest, ARunFileThatCannotStartIsLoggedAndTheRunGoesOn) {
-  Sim->Files.FailWith(TServiceStatus::ssFailed, QStringLiteral("run(/opt/tool): execv: Permission denied"));
+  Sim->Files.FailWith(TErrorCode::ecFailed, QStringLiteral("run(/opt/tool): execv: Permission denied"));
   EXPECT_EQ(Run({Line({"RUN_FILE", "/opt/tool"}), QStringLiteral("LOCK")}),
             (QStringList{"RUN_FILE @0", "log **Unable to run file: run(/opt/tool): execv: Permission denied", "LOCK @1",
                          "finished"}));
@@ -118,7 +118,7 @@ TEST_F(MacroTaskTest, SendUdpDecodesAndAFailureEndsTheRunWithoutItsFinish) {
   EXPECT_EQ(sent[0], (TSimDatagram{QStringLiteral("127.0.0.1"), 9000, QByteArray("\x01\xff\x7e", 3)}));
   EXPECT_EQ(sent[1].Data, QByteArray("\x01", 1));
 
-  Sim->Udp.FailWith(TServiceStatus::ssFailed, QStringLiteral("sendto: refused"));
+  Sim->Udp.FailWith(TErrorCode::ecFailed, QStringLiteral("sendto: refused"));
   EXPECT_EQ(Run({Line({"SEND_UDP", "127.0.0.1", "9000", "01"}), QStringLiteral("LOCK")}), QStringList{"SEND_UDP @0"});
 }
 

@@ -24,9 +24,16 @@
 #include <sys/prctl.h>
 #include <csignal>
 #include <cmath>
+#include <string>
 #include <thread>
 
 namespace {
+
+// The code of a failed call, ecNone for a success; and its message.
+TErrorCode CodeOf(const TServiceResult& AResult) { return AResult ? TErrorCode::ecNone : AResult.Error().Code; }
+std::string ProblemOf(const TServiceResult& AResult) {
+  return AResult ? std::string() : AResult.Error().Message.toStdString();
+}
 
 // Waits up to ATimeoutMs for ACondition, looking every 10 ms.
 template <typename FnT>
@@ -46,7 +53,7 @@ TEST(SocketUdpSender, SendsTheDecodedBytesAsOneDatagram) {
   TSocketUdpSender sender;
   const TServiceResult sent = sender.SendDatagram(QStringLiteral("  127.0.0.1 \t"), receiver.localPort(),
                                                   DecodeHexPairs("01FF7E0"));
-  ASSERT_TRUE(sent.Ok()) << sent.Problem.toStdString();
+  ASSERT_TRUE(sent.Ok()) << ProblemOf(sent);
   ASSERT_TRUE(receiver.waitForReadyRead(10000));
   QByteArray datagram(int(receiver.pendingDatagramSize()), '\0');
   receiver.readDatagram(datagram.data(), datagram.size());
@@ -59,22 +66,22 @@ TEST(SocketUdpSender, ReportsWhatCannotBeSent) {
     QString Address;
     int Port;
     QByteArray Data;
-    TServiceStatus Expected;
+    TErrorCode Expected;
   };
   const TCase cases[] = {
-      {"blank address", QStringLiteral("   "), 9000, QByteArray("x"), TServiceStatus::ssInvalid},
-      {"port from an empty field", QStringLiteral("127.0.0.1"), -1, QByteArray("x"), TServiceStatus::ssInvalid},
-      {"port beyond range", QStringLiteral("127.0.0.1"), 65536, QByteArray("x"), TServiceStatus::ssInvalid},
+      {"blank address", QStringLiteral("   "), 9000, QByteArray("x"), TErrorCode::ecInvalid},
+      {"port from an empty field", QStringLiteral("127.0.0.1"), -1, QByteArray("x"), TErrorCode::ecInvalid},
+      {"port beyond range", QStringLiteral("127.0.0.1"), 65536, QByteArray("x"), TErrorCode::ecInvalid},
       {"broadcast without permission", QStringLiteral("255.255.255.255"), 9000, QByteArray("x"),
-       TServiceStatus::ssFailed},
-      {"larger than a datagram", QStringLiteral("127.0.0.1"), 9, QByteArray(70000, 'x'), TServiceStatus::ssFailed},
+       TErrorCode::ecFailed},
+      {"larger than a datagram", QStringLiteral("127.0.0.1"), 9, QByteArray(70000, 'x'), TErrorCode::ecFailed},
   };
   TSocketUdpSender sender;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const TServiceResult result = sender.SendDatagram(c.Address, c.Port, c.Data);
-    EXPECT_EQ(result.Status, c.Expected);
-    EXPECT_FALSE(result.Problem.isEmpty());
+    EXPECT_EQ(CodeOf(result), c.Expected);
+    EXPECT_FALSE(ProblemOf(result).empty());
   }
 }
 
@@ -165,14 +172,16 @@ TEST_F(XdgFileOpenerTest, ReportsWhatCannotStartWithTheReason) {
   file.close();
   file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
   const TServiceResult run = TXdgFileOpener(Opener).OpenFile(broken);
-  EXPECT_EQ(run.Status, TServiceStatus::ssFailed);
-  EXPECT_TRUE(run.Problem.contains(broken) && run.Problem.contains(QStringLiteral("format"))) << run.Problem.toStdString();
+  ASSERT_EQ(CodeOf(run), TErrorCode::ecFailed);
+  const QString runProblem = run.Error().Message;
+  EXPECT_TRUE(runProblem.contains(broken) && runProblem.contains(QStringLiteral("format"))) << runProblem.toStdString();
 
   const TServiceResult open = TXdgFileOpener(FDir.filePath(QStringLiteral("missing-opener"))).OpenFile(Record);
-  EXPECT_EQ(open.Status, TServiceStatus::ssFailed);
-  EXPECT_TRUE(open.Problem.contains(QStringLiteral("missing-opener")) && open.Problem.contains(QStringLiteral("No such file")))
-      << open.Problem.toStdString();
-  EXPECT_EQ(TXdgFileOpener(Opener).OpenFile(QString()).Status, TServiceStatus::ssInvalid);
+  ASSERT_EQ(CodeOf(open), TErrorCode::ecFailed);
+  const QString openProblem = open.Error().Message;
+  EXPECT_TRUE(openProblem.contains(QStringLiteral("missing-opener")) && openProblem.contains(QStringLiteral("No such file")))
+      << openProblem.toStdString();
+  EXPECT_EQ(CodeOf(TXdgFileOpener(Opener).OpenFile(QString())), TErrorCode::ecInvalid);
 }
 
 // --- sound
@@ -221,20 +230,20 @@ TEST(PulseSoundPlayer, FailsPromptlyWithoutFileOrAudioOutput) {
   TPulseSoundPlayer noServer(QStringLiteral("unix:") + dir.filePath(QStringLiteral("no-server")));
   struct TCase {
     QString File;
-    TServiceStatus Expected;
+    TErrorCode Expected;
   };
   const TCase cases[] = {
-      {dir.filePath(QStringLiteral("missing.wav")), TServiceStatus::ssNotFound},
-      {dir.path(), TServiceStatus::ssNotFound},  // a folder is no sound
-      {text, TServiceStatus::ssInvalid},
-      {wave, TServiceStatus::ssUnavailable},
+      {dir.filePath(QStringLiteral("missing.wav")), TErrorCode::ecNotFound},
+      {dir.path(), TErrorCode::ecNotFound},  // a folder is no sound
+      {text, TErrorCode::ecInvalid},
+      {wave, TErrorCode::ecUnavailable},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.File.toStdString());
     QElapsedTimer timer;
     timer.start();
     const TServiceResult result = noServer.PlayWaveFile(c.File, {});
-    EXPECT_EQ(result.Status, c.Expected) << result.Problem.toStdString();
+    EXPECT_EQ(CodeOf(result), c.Expected) << ProblemOf(result);
     EXPECT_LT(timer.elapsed(), 10000);  // it must not hang
   }
 }
@@ -303,7 +312,7 @@ TEST(PulseSoundPlayer, PlaysToTheEndBeforeReturningAndSoundsMix) {
   for (std::thread& worker : workers) worker.join();
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(results[i].Ok()) << results[i].Problem.toStdString();
+    EXPECT_TRUE(results[i].Ok()) << ProblemOf(results[i]);
     EXPECT_GE(elapsed[i], 550);  // the null sink plays in real time: at least the sound's length
   }
 }
@@ -327,7 +336,7 @@ TEST(PulseSoundPlayer, AStopSilencesTheSoundAtOnce) {
   const TServiceResult result = player.PlayWaveFile(wave, stop.get_token());
   const qint64 elapsed = timer.elapsed();
   stopper.join();
-  EXPECT_EQ(result.Status, TServiceStatus::ssStopped) << result.Problem.toStdString();
+  EXPECT_EQ(CodeOf(result), TErrorCode::ecStopped) << ProblemOf(result);
   EXPECT_LT(elapsed, 2000) << "a 10 s sound, stopped after 0.3 s";
 }
 
