@@ -96,11 +96,8 @@ void TEngine::tmrStartupTimerTimer() {
   }
   FProfiles.EnsureProfile();
   if (FOnProfileShown) FOnProfileShown();
-  if (FSettings.DxWareEnabled)
-    FDxWare.Start();
-  else
-    FDxWare.Stop();
-  FServers.Start(FSettings);
+  ApplyDxWareEnabled();
+  for (const TError& error : FServers.Start(FSettings)) Log(TLogType::ltSystem, QStringLiteral("**") + error.Message);
   FDriverLinks.Start();
   if (FOnIndicatorRefresh) FIndicatorTimer->Start(IndicatorRefreshInterval);
   FState = TEngineState::esRunning;
@@ -224,11 +221,16 @@ void TEngine::SetVoiceMuted(bool AMuted) {
 
 void TEngine::SetDxWareEnabled(bool AEnabled) {
   FSettings.DxWareEnabled = AEnabled;
-  if (FState != TEngineState::esRunning) return;  // start-up brings it up as the setting says
-  if (AEnabled)
-    FDxWare.Start();
-  else
+  if (FState == TEngineState::esRunning) ApplyDxWareEnabled();  // else start-up does it
+}
+
+void TEngine::ApplyDxWareEnabled() {
+  if (!FSettings.DxWareEnabled) {
     FDxWare.Stop();
+    return;
+  }
+  if (TResult<void> started = FDxWare.Start(); !started)
+    Log(TLogType::lt3DxWare, QStringLiteral("**") + started.Error().Message);
 }
 
 void TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEnabled) {
@@ -237,10 +239,10 @@ void TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEnabled) {
   FSettings.UDPServerPort = APort;
   FSettings.UDPServerEnabled = AEnabled;
   if (!changed || FState != TEngineState::esRunning) return;
-  if (AEnabled)
-    FServers.StartUdp(FSettings.UDPServerAddress, APort);
-  else
+  if (!AEnabled)
     FServers.StopUdp();
+  else if (TResult<void> started = FServers.StartUdp(FSettings.UDPServerAddress, APort); !started)
+    Log(TLogType::ltSystem, QStringLiteral("**") + started.Error().Message);
 }
 
 void TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled) {
@@ -249,10 +251,10 @@ void TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool A
   FSettings.TCPIPServerPort = APort;
   FSettings.TCPIPServerEnabled = AEnabled;
   if (!changed || FState != TEngineState::esRunning) return;
-  if (AEnabled)
-    FServers.StartTcp(FSettings.TCPIPServerAddress, APort);
-  else
+  if (!AEnabled)
     FServers.StopTcp();
+  else if (TResult<void> started = FServers.StartTcp(FSettings.TCPIPServerAddress, APort); !started)
+    Log(TLogType::ltSystem, QStringLiteral("**") + started.Error().Message);
 }
 
 void TEngine::SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) {

@@ -123,6 +123,7 @@ public:
 
 private:
   void ShutdownTimer();
+  void ApplyDxWareEnabled();
   void CopyDistFiles();
   void CopyOrLog(const QString& ASource, const QString& ADest);
   void Notice(const TOutcome& AOutcome);

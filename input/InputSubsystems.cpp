@@ -7,10 +7,11 @@ void TJoystickInput::CloseAll() {
   if (FDevices != nullptr) FDevices->CloseAll();
 }
 
-void TDxWareInput::Start() {
-  if (FMouse == nullptr || FRunning) return;
-  FMouse->Open();
-  FRunning = true;
+TResult<void> TDxWareInput::Start() {
+  if (FMouse == nullptr || FRunning) return {};
+  TResult<void> opened = FMouse->Open();
+  FRunning = opened.Ok();
+  return opened;
 }
 
 void TDxWareInput::Stop() {
@@ -23,17 +24,29 @@ void TVoiceInput::TurnOff() {
   if (FRecognizer != nullptr) FRecognizer->Stop();
 }
 
-void TTriggerServers::Start(const bwkTSettings& ASettings) {
-  if (ASettings.UDPServerEnabled) StartUdp(ASettings.UDPServerAddress, ASettings.UDPServerPort);
-  if (ASettings.TCPIPServerEnabled) StartTcp(ASettings.TCPIPServerAddress, ASettings.TCPIPServerPort);
+std::vector<TError> TTriggerServers::Start(const bwkTSettings& ASettings) {
+  std::vector<TError> errors;
+  if (ASettings.UDPServerEnabled)
+    if (TResult<void> started = StartUdp(ASettings.UDPServerAddress, ASettings.UDPServerPort); !started)
+      errors.push_back(started.Error());
+  if (ASettings.TCPIPServerEnabled)
+    if (TResult<void> started = StartTcp(ASettings.TCPIPServerAddress, ASettings.TCPIPServerPort); !started)
+      errors.push_back(started.Error());
+  return errors;
 }
 
-void TTriggerServers::StartUdp(const QString& AAddress, int APort) {
-  if (FListeners != nullptr) FListeners->ListenUdp(AAddress, APort);
+TResult<void> TTriggerServers::StartUdp(const QString& AAddress, int APort) {
+  if (FListeners == nullptr) return {};
+  return FListeners->ListenUdp(AAddress, APort);
 }
 
-void TTriggerServers::StartTcp(const QString& AAddress, const QString& APort) {
-  if (FListeners != nullptr) FListeners->ListenTcp(AAddress, APort.toInt());
+TResult<void> TTriggerServers::StartTcp(const QString& AAddress, const QString& APort) {
+  if (FListeners == nullptr) return {};
+  bool number = false;
+  const int port = APort.trimmed().toInt(&number);
+  if (!number || port < 1 || port > 65535)
+    return TError{TErrorCode::ecInvalid, QStringLiteral("TCP/IP server port is not a port number: ") + APort};
+  return FListeners->ListenTcp(AAddress, port);
 }
 
 void TTriggerServers::StopUdp() {

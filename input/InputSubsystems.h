@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/Result.h"
+
+#include <vector>
+
 class IJoystickDevices;
 class ISpaceMouse;
 class ISpeechRecognizer;
@@ -28,7 +32,8 @@ private:
 class TDxWareInput {
 public:
   explicit TDxWareInput(ISpaceMouse* AMouse) : FMouse(AMouse) {}
-  void Start();
+  // Not running after a failure.
+  TResult<void> Start();
   void Stop();
   bool Running() const { return FRunning; }
 
@@ -51,10 +56,11 @@ private:
 class TTriggerServers {
 public:
   explicit TTriggerServers(ITriggerListeners* AListeners) : FListeners(AListeners) {}
-  // Starts each server its setting enables, on its address and port.
-  void Start(const bwkTSettings& ASettings);
-  void StartUdp(const QString& AAddress, int APort);
-  void StartTcp(const QString& AAddress, const QString& APort);  // the port as the settings keep it
+  // Starts each server its setting enables, on its address and port; a
+  // server that cannot start does not keep the other from starting.
+  std::vector<TError> Start(const bwkTSettings& ASettings);
+  TResult<void> StartUdp(const QString& AAddress, int APort);
+  TResult<void> StartTcp(const QString& AAddress, const QString& APort);  // the port as the settings keep it
   void StopUdp();
   void StopTcp();
   void StopAll();

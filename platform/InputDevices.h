@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ public:
 class ISpaceMouse {
 public:
   virtual ~ISpaceMouse() = default;
-  virtual void Open() = 0;
+  virtual TResult<void> Open() = 0;
   // Closes the connection; not open is fine.
   virtual void Close() = 0;
 };
@@ -37,8 +39,8 @@ public:
 class ITriggerListeners {
 public:
   virtual ~ITriggerListeners() = default;
-  virtual void ListenUdp(const QString& AAddress, int APort) = 0;
-  virtual void ListenTcp(const QString& AAddress, int APort) = 0;
+  virtual TResult<void> ListenUdp(const QString& AAddress, int APort) = 0;
+  virtual TResult<void> ListenTcp(const QString& AAddress, int APort) = 0;
   // Closing one that does not listen is fine.
   virtual void CloseUdp() = 0;
   virtual void CloseTcp() = 0;

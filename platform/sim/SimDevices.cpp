@@ -33,10 +33,20 @@ void TSimVirtualDevices::KeyboardText(const QString& AText, bool ATargeting, con
                .arg(AActivationSleep);
 }
 
-void TSimTriggerListeners::ListenUdp(const QString& AAddress, int APort) {
-  FJournal << QStringLiteral("udp: listen %1:%2").arg(AAddress).arg(APort);
+TResult<void> TSimSpaceMouse::Open() {
+  if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
+  FJournal << QStringLiteral("3dmouse: start");
+  return {};
 }
 
-void TSimTriggerListeners::ListenTcp(const QString& AAddress, int APort) {
+TResult<void> TSimTriggerListeners::ListenUdp(const QString& AAddress, int APort) {
+  if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
+  FJournal << QStringLiteral("udp: listen %1:%2").arg(AAddress).arg(APort);
+  return {};
+}
+
+TResult<void> TSimTriggerListeners::ListenTcp(const QString& AAddress, int APort) {
+  if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
   FJournal << QStringLiteral("tcp: listen %1:%2").arg(AAddress).arg(APort);
+  return {};
 }

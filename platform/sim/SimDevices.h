@@ -50,7 +50,8 @@ private:
 class TSimSpaceMouse final : public ISpaceMouse {
 public:
   explicit TSimSpaceMouse(QStringList& AJournal) : FJournal(AJournal) {}
-  void Open() override { FJournal << QStringLiteral("3dmouse: start"); }
+  QString FailWith;  // non-empty: Open fails with this message
+  TResult<void> Open() override;
   void Close() override { FJournal << QStringLiteral("3dmouse: stop"); }
 
 private:
@@ -70,8 +71,9 @@ private:
 class TSimTriggerListeners final : public ITriggerListeners {
 public:
   explicit TSimTriggerListeners(QStringList& AJournal) : FJournal(AJournal) {}
-  void ListenUdp(const QString& AAddress, int APort) override;
-  void ListenTcp(const QString& AAddress, int APort) override;
+  TResult<void> ListenUdp(const QString& AAddress, int APort) override;
+  TResult<void> ListenTcp(const QString& AAddress, int APort) override;
+  QString FailWith;  // non-empty: listening fails with this message
   void CloseUdp() override { FJournal << QStringLiteral("udp: close"); }
   void CloseTcp() override { FJournal << QStringLiteral("tcp: close"); }
 

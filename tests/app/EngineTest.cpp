@@ -361,6 +361,10 @@ TEST_F(EngineTest, EffectfulSettingsActOnTheirSubsystems) {
   EXPECT_EQ(engine->Settings().TCPIPServerAddress, QStringLiteral("10.0.0.1"));
   EXPECT_EQ(engine->Settings().TCPIPServerPort, QStringLiteral("6001"));
 
+  Sim.TriggerListeners->FailWith = QStringLiteral("bind(127.0.0.1:5000): Address already in use");
+  engine->SetUdpServer(QStringLiteral("127.0.0.1"), 5000, true);
+  EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("SYSTEM> **bind(127.0.0.1:5000): Address already in use"));
+
   QList<bool> banner;
   engine->FOnVoiceMutedChanged = [&](bool AMuted) { banner << AMuted; };
   engine->SetVoiceMuted(true);
