@@ -4,6 +4,7 @@
 #include "app/ScriptOperations.h"
 #include "core/CommandDescription.h"
 #include "core/TriggerText.h"
+#include "ui/ActionRegistry.h"
 #include "ui/InputStringDialog.h"
 #include "ui/LastRowOnEmpty.h"
 #include "ui/MainWindow.h"
@@ -26,30 +27,6 @@ const QString MacroNameNote =
     QStringLiteral("Note: Put a [!] at end of macro name so that only one instance of this macro can run concurrently.");
 
 }  // namespace
-
-QStringList TfrmMain::WiredActions() const {
-  return {QStringLiteral("actProfileNew"), QStringLiteral("actProfileImport"), QStringLiteral("actProfileRename"),
-          QStringLiteral("actProfileDuplicate"), QStringLiteral("actProfileDelete"), QStringLiteral("actProfileBackup"),
-          QStringLiteral("actProfileExplore"), QStringLiteral("actProfileEditTarget"), QStringLiteral("actCurveGroupNew"),
-          QStringLiteral("actCurveGroupDuplicate"), QStringLiteral("actCurveGroupRename"),
-          QStringLiteral("actCurveGroupDelete"), QStringLiteral("actTriggerSummaryExport"), QStringLiteral("actMacroNew"),
-          QStringLiteral("actMacroRename"), QStringLiteral("actMacroDuplicate"), QStringLiteral("actMacroRun"),
-          QStringLiteral("actMacrosToggleEnableDisable"), QStringLiteral("actMacroDelete"),
-          QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("actScriptDelete"), QStringLiteral("actScriptUp"),
-          QStringLiteral("actScriptDown"), QStringLiteral("actScriptEdit"), QStringLiteral("actScriptAddPause"),
-          QStringLiteral("actScriptAddComment"), QStringLiteral("actScriptAddRepeatStart"),
-          QStringLiteral("actScriptAddRepeatEnd"), QStringLiteral("actScriptAddResetDrivers"),
-          QStringLiteral("actScrptAddStopAllMacros"), QStringLiteral("actScriptAddRunFile"),
-          QStringLiteral("actScriptAddPlaySound"), QStringLiteral("actScriptAddProfile"),
-          QStringLiteral("actScriptAddButtonDownUp"), QStringLiteral("actScriptAddButtonDown"),
-          QStringLiteral("actScriptAddButtonUp"), QStringLiteral("actScriptAddHatDownUp"),
-          QStringLiteral("actScriptAddHatDown"), QStringLiteral("actScriptAddHatUp"),
-          QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("actScriptAddMouseMoveAbs"),
-          QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("actScriptAddSendUDP"),
-          QStringLiteral("actScriptAddText"), QStringLiteral("actScriptAddKeyDown"), QStringLiteral("actScriptAddKeyUp"),
-          QStringLiteral("actScriptAddCurveGroup"), QStringLiteral("actScriptAddMacroSync"),
-          QStringLiteral("actScriptAddMacroAsync")};
-}
 
 int TfrmMain::SelectedMacro() const {
   const QTreeWidgetItem* item = lvMacros->currentItem();
@@ -344,9 +321,7 @@ void TfrmMain::WireMacroPanel() {
   lvMacros->installEventFilter(this);
   lvScript->installEventFilter(this);
 
-  const auto on = [this](const char* AName, auto AHandler) {
-    connect(Action(QLatin1String(AName)), &QAction::triggered, this, AHandler);
-  };
+  const auto on = [this](const char* AName, auto AHandler) { FActions->Wire(QLatin1String(AName), this, AHandler); };
   const auto selectedName = [this] {
     const QTreeWidgetItem* item = lvMacros->currentItem();
     return item != nullptr ? item->text(0) : QString();

@@ -5,6 +5,7 @@
 #include "app/ActionRules.h"
 #include "app/Engine.h"
 #include "app/ScriptOperations.h"
+#include "ui/ActionRegistry.h"
 #include "ui/InputStringDialog.h"
 #include "ui/ProfileDialogs.h"
 #include "ui/SimpleMessage.h"
@@ -131,7 +132,8 @@ private:
 
 }  // namespace
 
-TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), FEngine(AEngine) {
+TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
+    : QMainWindow(AParent), FEngine(AEngine), FActions(std::make_unique<TActionRegistry>(this)) {
   setObjectName(QStringLiteral("frmMain"));
   setMinimumSize(900, 650);
   BuildMenus();
@@ -198,95 +200,85 @@ TfrmMain::~TfrmMain() {
   FEngine.Macros().FOnTasksChanged = nullptr;
 }
 
-QAction* TfrmMain::Action(const QString& AName) const { return findChild<QAction*>(AName); }
-
-QAction* TfrmMain::AddAction(QMenu* AMenu, const QString& AName, const QString& ACaption, bool AEnabled) {
-  auto* action = new QAction(ACaption, this);
-  action->setObjectName(AName);
-  action->setEnabled(AEnabled);
-  if (AMenu != nullptr) AMenu->addAction(action);
-  return action;
-}
+QAction* TfrmMain::Action(const QString& AName) const { return FActions->Action(AName); }
 
 void TfrmMain::BuildMenus() {
   QMenuBar* bar = menuBar();
-  const auto menu = [this](QMenu* AParent, const QString& AName, const QString& ATitle) {
-    QMenu* m = AParent != nullptr ? AParent->addMenu(ATitle) : menuBar()->addMenu(ATitle);
-    m->setObjectName(AName);
-    return m;
+  const auto menu = [this, bar](QMenu* AParent, const QString& AName, const QString& ATitle) {
+    return AParent != nullptr ? FActions->AddMenu(AParent, AName, ATitle) : FActions->AddMenu(bar, AName, ATitle);
   };
   // Every caption is present from the start; an action whose subsystem is not
   // there yet stays disabled.
   QMenu* file = menu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("File"));
-  connect(AddAction(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true), &QAction::triggered, this,
+  connect(FActions->Add(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true), &QAction::triggered, this,
           &QWidget::close);
 
   QMenu* view = menu(nullptr, QStringLiteral("mnuView"), QStringLiteral("View"));
-  AddAction(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
-  connect(AddAction(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
+  FActions->Add(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
+  connect(FActions->Add(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
           &QAction::triggered, this, &TfrmMain::ResetLayout);
-  AddAction(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
-  QAction* stayOnTop = AddAction(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
+  FActions->Add(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
+  QAction* stayOnTop = FActions->Add(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
   stayOnTop->setCheckable(true);
   connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
     FEngine.Settings().StayOnTop = AChecked;
     ApplyStayOnTop(AChecked);
   });
-  QAction* tooltips = AddAction(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
+  QAction* tooltips = FActions->Add(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
   tooltips->setCheckable(true);
   connect(tooltips, &QAction::triggered, this, [this](bool AChecked) { FEngine.Settings().ShowHints = AChecked; });
 
   QMenu* input = menu(nullptr, QStringLiteral("mnuInput"), QStringLiteral("Input"));
-  AddAction(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
-  AddAction(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
+  FActions->Add(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
+  FActions->Add(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
   QMenu* devices = menu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
-  AddAction(devices, QStringLiteral("actDeviceAdd"), QStringLiteral("Add..."));
-  AddAction(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
-  AddAction(nullptr, QStringLiteral("actDeviceEdit"), QStringLiteral("Edit..."));
-  AddAction(nullptr, QStringLiteral("actDeviceReconnectAll"), QStringLiteral("Reconnect All"));
+  FActions->Add(devices, QStringLiteral("actDeviceAdd"), QStringLiteral("Add..."));
+  FActions->Add(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
+  FActions->Add(nullptr, QStringLiteral("actDeviceEdit"), QStringLiteral("Edit..."));
+  FActions->Add(nullptr, QStringLiteral("actDeviceReconnectAll"), QStringLiteral("Reconnect All"));
   // The curve lists' and the device curve groups' entries, filled in with the curve editor and the device pages.
-  AddAction(nullptr, QStringLiteral("actCurvesEdit"), QStringLiteral("Edit..."));
-  AddAction(nullptr, QStringLiteral("actInputCurvesEdit"), QStringLiteral("Edit..."));
+  FActions->Add(nullptr, QStringLiteral("actCurvesEdit"), QStringLiteral("Edit..."));
+  FActions->Add(nullptr, QStringLiteral("actInputCurvesEdit"), QStringLiteral("Edit..."));
   for (const auto& [name, caption] : {std::pair{"actDeviceCurveGroupNew", "New..."}, {"actDeviceCurveGroupRename", "Rename..."},
                                       {"actDeviceCurveGroupDuplicate", "Duplicate..."}, {"actDeviceCurveGroupDelete", "Delete..."}})
-    AddAction(nullptr, QLatin1String(name), QLatin1String(caption));
+    FActions->Add(nullptr, QLatin1String(name), QLatin1String(caption));
 
   QMenu* profile = menu(nullptr, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
   for (const auto& [name, caption] : {std::pair{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},
                                       {"actProfileDuplicate", "Duplicate..."}, {"actProfileEditTarget", "Edit Target..."},
                                       {"actProfileImport", "Import..."}, {"actProfileBackup", "Backup..."},
                                       {"actProfileExplore", "Explore..."}, {"actProfileDelete", "Delete..."}})
-    AddAction(profile, QLatin1String(name), QLatin1String(caption));
+    FActions->Add(profile, QLatin1String(name), QLatin1String(caption));
 
   QMenu* macro = menu(nullptr, QStringLiteral("mnuMacro"), QStringLiteral("Macro"));
   for (const auto& [name, caption] :
        {std::pair{"actMacroNew", "New..."}, {"actMacroRename", "Rename..."}, {"actMacroDuplicate", "Duplicate..."},
         {"actMacroRun", "Run"}, {"actMacroStopAll", "Stop All Running Macros"},
         {"actMacrosToggleEnableDisable", "Toggle Enable/Disable"}, {"actMacroDelete", "Delete..."}})
-    AddAction(macro, QLatin1String(name), QLatin1String(caption));
+    FActions->Add(macro, QLatin1String(name), QLatin1String(caption));
 
   QMenu* trigger = menu(nullptr, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
-  AddAction(trigger, QStringLiteral("actTriggerAddVoice"), QStringLiteral("Voice..."));
-  AddAction(trigger, QStringLiteral("actTriggerAddCombo"), QStringLiteral("Single Button or Combo..."));
-  AddAction(trigger, QStringLiteral("actTriggerAddButtonDown"), QStringLiteral("Single-Button Down..."));
-  AddAction(trigger, QStringLiteral("actTriggerAddButtonUp"), QStringLiteral("Single-Button Up..."));
+  FActions->Add(trigger, QStringLiteral("actTriggerAddVoice"), QStringLiteral("Voice..."));
+  FActions->Add(trigger, QStringLiteral("actTriggerAddCombo"), QStringLiteral("Single Button or Combo..."));
+  FActions->Add(trigger, QStringLiteral("actTriggerAddButtonDown"), QStringLiteral("Single-Button Down..."));
+  FActions->Add(trigger, QStringLiteral("actTriggerAddButtonUp"), QStringLiteral("Single-Button Up..."));
   QMenu* taps = menu(trigger, QStringLiteral("mnuTrigger3DxWareTaps"), QStringLiteral("3DxWare Taps"));
   for (int i = 1; i <= 4; ++i)
-    AddAction(taps, QStringLiteral("actTriggerAddTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
+    FActions->Add(taps, QStringLiteral("actTriggerAddTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
   QMenu* digital = menu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
   for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
-    AddAction(digital, QStringLiteral("actTriggerAddDigitalMinus%1").arg(QLatin1String(axis)), QStringLiteral("- ") + QLatin1String(axis));
-    AddAction(digital, QStringLiteral("actTriggerAddDigitalPlus%1").arg(QLatin1String(axis)), QStringLiteral("+ ") + QLatin1String(axis));
+    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalMinus%1").arg(QLatin1String(axis)), QStringLiteral("- ") + QLatin1String(axis));
+    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalPlus%1").arg(QLatin1String(axis)), QStringLiteral("+ ") + QLatin1String(axis));
   }
   QMenu* external = menu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
-  AddAction(external, QStringLiteral("actTriggerAddUDP"), QStringLiteral("UDP..."));
-  AddAction(external, QStringLiteral("actTriggerConfigureUDP"), QStringLiteral("Configure UDP Trigger Server..."));
-  AddAction(external, QStringLiteral("actTriggerAddTCPIP"), QStringLiteral("TCP/IP..."));
-  AddAction(external, QStringLiteral("actTriggerConfigureTCPIP"), QStringLiteral("Configure TCP/IP Trigger Server..."));
-  AddAction(trigger, QStringLiteral("actTriggerEdit"), QStringLiteral("Edit..."));
-  AddAction(trigger, QStringLiteral("actTriggerToggleEnableDisable"), QStringLiteral("Toggle Enable/Disable"));
-  AddAction(trigger, QStringLiteral("actTriggerDelete"), QStringLiteral("Delete..."));
-  AddAction(nullptr, QStringLiteral("actTriggerSummaryExport"), QStringLiteral("Export Trigger Summary as .csv..."));
+  FActions->Add(external, QStringLiteral("actTriggerAddUDP"), QStringLiteral("UDP..."));
+  FActions->Add(external, QStringLiteral("actTriggerConfigureUDP"), QStringLiteral("Configure UDP Trigger Server..."));
+  FActions->Add(external, QStringLiteral("actTriggerAddTCPIP"), QStringLiteral("TCP/IP..."));
+  FActions->Add(external, QStringLiteral("actTriggerConfigureTCPIP"), QStringLiteral("Configure TCP/IP Trigger Server..."));
+  FActions->Add(trigger, QStringLiteral("actTriggerEdit"), QStringLiteral("Edit..."));
+  FActions->Add(trigger, QStringLiteral("actTriggerToggleEnableDisable"), QStringLiteral("Toggle Enable/Disable"));
+  FActions->Add(trigger, QStringLiteral("actTriggerDelete"), QStringLiteral("Delete..."));
+  FActions->Add(nullptr, QStringLiteral("actTriggerSummaryExport"), QStringLiteral("Export Trigger Summary as .csv..."));
 
   QMenu* script = menu(nullptr, QStringLiteral("mnuScript"), QStringLiteral("Script"));
   QMenu* joystick = menu(script, QStringLiteral("mnuScriptJoystick"), QStringLiteral("Joystick (Driver)"));
@@ -294,68 +286,68 @@ void TfrmMain::BuildMenus() {
        {std::pair{"actScriptAddButtonDownUp", "Button [DOWN/UP]..."}, {"actScriptAddButtonDown", "Button [DOWN]..."},
         {"actScriptAddButtonUp", "Button [UP]..."}, {"actScriptAddHatDownUp", "Hat [DOWN/UP]..."},
         {"actScriptAddHatDown", "Hat [DOWN]..."}, {"actScriptAddHatUp", "Hat [UP]..."}})
-    AddAction(joystick, QLatin1String(name), QLatin1String(caption));
+    FActions->Add(joystick, QLatin1String(name), QLatin1String(caption));
   QMenu* mouse = menu(script, QStringLiteral("mnuScriptMouse"), QStringLiteral("Mouse (Driver)"));
-  AddAction(mouse, QStringLiteral("actScriptAddMouseMoveAbs"), QStringLiteral("Mouse Move Abs (Driver)..."));
-  AddAction(mouse, QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("Mouse Move Relative (Driver)..."));
-  AddAction(script, QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("Keyboard (Driver)..."));
+  FActions->Add(mouse, QStringLiteral("actScriptAddMouseMoveAbs"), QStringLiteral("Mouse Move Abs (Driver)..."));
+  FActions->Add(mouse, QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("Mouse Move Relative (Driver)..."));
+  FActions->Add(script, QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("Keyboard (Driver)..."));
   QMenu* sendInput = menu(script, QStringLiteral("mnuScriptSendInput"), QStringLiteral("Keyboard (SendInput)"));
-  AddAction(sendInput, QStringLiteral("actScriptAddKeyDown"), QStringLiteral("Key [DOWN]..."));
-  AddAction(sendInput, QStringLiteral("actScriptAddKeyUp"), QStringLiteral("Key [UP]..."));
-  AddAction(sendInput, QStringLiteral("actScriptAddText"), QStringLiteral("Text..."));
+  FActions->Add(sendInput, QStringLiteral("actScriptAddKeyDown"), QStringLiteral("Key [DOWN]..."));
+  FActions->Add(sendInput, QStringLiteral("actScriptAddKeyUp"), QStringLiteral("Key [UP]..."));
+  FActions->Add(sendInput, QStringLiteral("actScriptAddText"), QStringLiteral("Text..."));
   QMenu* scriptExternal = menu(script, QStringLiteral("mnuScriptExternal"), QStringLiteral("External"));
-  AddAction(scriptExternal, QStringLiteral("actScriptAddRunFile"), QStringLiteral("Run File..."));
-  AddAction(scriptExternal, QStringLiteral("actScriptAddSendUDP"), QStringLiteral("Send UDP..."));
-  AddAction(scriptExternal, QStringLiteral("actScriptAddPlaySound"), QStringLiteral("Play Sound..."));
+  FActions->Add(scriptExternal, QStringLiteral("actScriptAddRunFile"), QStringLiteral("Run File..."));
+  FActions->Add(scriptExternal, QStringLiteral("actScriptAddSendUDP"), QStringLiteral("Send UDP..."));
+  FActions->Add(scriptExternal, QStringLiteral("actScriptAddPlaySound"), QStringLiteral("Play Sound..."));
   for (const auto& [name, caption] :
        {std::pair{"actScriptAddPause", "Pause..."}, {"actScriptAddComment", "Comment..."},
         {"actScriptAddCurveGroup", "Curve Group..."}, {"actScriptAddRepeatStart", "Repeat START..."},
         {"actScriptAddRepeatEnd", "Repeat END"}, {"actScriptAddMacroSync", "Macro SYNCH..."},
         {"actScriptAddMacroAsync", "Macro ASYNC..."}, {"actScriptAddProfile", "Change Profile..."},
         {"actScriptAddResetDrivers", "Reset Drivers"}, {"actScrptAddStopAllMacros", "Stop All Running Macros"}})
-    AddAction(script, QLatin1String(name), QLatin1String(caption));
+    FActions->Add(script, QLatin1String(name), QLatin1String(caption));
   script->addSeparator();
-  AddAction(script, QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("Toggle Enabled/Disabled"));
-  AddAction(script, QStringLiteral("actScriptDelete"), QStringLiteral("Delete..."))
+  FActions->Add(script, QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("Toggle Enabled/Disabled"));
+  FActions->Add(script, QStringLiteral("actScriptDelete"), QStringLiteral("Delete..."))
       ->setToolTip(QStringLiteral("Delete the currently selected script command"));
-  AddAction(script, QStringLiteral("actScriptUp"), QStringLiteral("Up"))
+  FActions->Add(script, QStringLiteral("actScriptUp"), QStringLiteral("Up"))
       ->setToolTip(QStringLiteral("Move selected script command to the prior position in the list"));
-  AddAction(script, QStringLiteral("actScriptDown"), QStringLiteral("Down"))
+  FActions->Add(script, QStringLiteral("actScriptDown"), QStringLiteral("Down"))
       ->setToolTip(QStringLiteral("Move selected script command to the next position in the list"));
-  AddAction(script, QStringLiteral("actScriptEdit"), QStringLiteral("Edit..."))
+  FActions->Add(script, QStringLiteral("actScriptEdit"), QStringLiteral("Edit..."))
       ->setToolTip(QStringLiteral("Edit the currently selected script command"));
 
   QMenu* output = menu(nullptr, QStringLiteral("mnuOutput"), QStringLiteral("Output"));
-  AddAction(output, QStringLiteral("actOutputDrivers"), QStringLiteral("Drivers..."));
+  FActions->Add(output, QStringLiteral("actOutputDrivers"), QStringLiteral("Drivers..."));
   QMenu* outJoystick = menu(output, QStringLiteral("mnuOutputJoystick"), QStringLiteral("Joystick"));
   for (const auto& [name, caption] :
        {std::pair{"actOutputEditSource", "Edit Source..."}, {"actOutputBindButtonOrHat", "Bind Button or Hat"},
         {"actOutputBindAxisLeft", "Bind Axis - Left"}, {"actOutputBindAxisBoth", "Bind Axis - Both"},
         {"actOutputBindAxisRight", "Bind Axis - Right"}, {"actOutputClearSource", "Clear Source"},
         {"actOutputClearAllSources", "Clear All Sources..."}})
-    AddAction(outJoystick, QLatin1String(name), QLatin1String(caption));
+    FActions->Add(outJoystick, QLatin1String(name), QLatin1String(caption));
   for (const char* device : {"Mouse", "Keyboard"}) {
     QMenu* sub = menu(output, QStringLiteral("mnuOutput%1").arg(QLatin1String(device)), QLatin1String(device));
-    AddAction(sub, QStringLiteral("actOutput%1ClearLog").arg(QLatin1String(device)), QStringLiteral("Clear Log"));
-    AddAction(sub, QStringLiteral("actOutput%1Clear").arg(QLatin1String(device)), QStringLiteral("Clear"));
-    AddAction(sub, QStringLiteral("actOutput%1ResetDriver").arg(QLatin1String(device)), QStringLiteral("Reset Driver"));
+    FActions->Add(sub, QStringLiteral("actOutput%1ClearLog").arg(QLatin1String(device)), QStringLiteral("Clear Log"));
+    FActions->Add(sub, QStringLiteral("actOutput%1Clear").arg(QLatin1String(device)), QStringLiteral("Clear"));
+    FActions->Add(sub, QStringLiteral("actOutput%1ResetDriver").arg(QLatin1String(device)), QStringLiteral("Reset Driver"));
   }
 
   QMenu* tools = menu(nullptr, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
-  AddAction(tools, QStringLiteral("actToolsTCPIPRemote"), QStringLiteral("TCP/IP Remote..."));
-  AddAction(tools, QStringLiteral("actToolsUDPTriggerSender"), QStringLiteral("UDP Trigger Sender..."));
-  AddAction(tools, QStringLiteral("actToolsSendUDPReceiver"), QStringLiteral("Script Send UDP Receiver..."));
+  FActions->Add(tools, QStringLiteral("actToolsTCPIPRemote"), QStringLiteral("TCP/IP Remote..."));
+  FActions->Add(tools, QStringLiteral("actToolsUDPTriggerSender"), QStringLiteral("UDP Trigger Sender..."));
+  FActions->Add(tools, QStringLiteral("actToolsSendUDPReceiver"), QStringLiteral("Script Send UDP Receiver..."));
   QMenu* windowSize = menu(tools, QStringLiteral("mnuToolsWindowSize"), QStringLiteral("Window Size"));
-  connect(AddAction(windowSize, QStringLiteral("actToolsWindowSize1024x720"), QStringLiteral("1024 x 720"), true),
+  connect(FActions->Add(windowSize, QStringLiteral("actToolsWindowSize1024x720"), QStringLiteral("1024 x 720"), true),
           &QAction::triggered, this, &TfrmMain::SetWindowSize1024x720);
-  QAction* debug = AddAction(tools, QStringLiteral("actToolsDebug"), QStringLiteral("Debug"), true);
+  QAction* debug = FActions->Add(tools, QStringLiteral("actToolsDebug"), QStringLiteral("Debug"), true);
   debug->setCheckable(true);
   connect(debug, &QAction::triggered, this, [this](bool AChecked) { FEngine.SetDebug(AChecked); });
 
   QMenu* help = menu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
-  AddAction(help, QStringLiteral("actHelpForums"), QStringLiteral("Online Forums..."));
-  AddAction(help, QStringLiteral("actHelpKnowledgeBase"), QStringLiteral("Online Knowledge Base..."));
-  connect(AddAction(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
+  FActions->Add(help, QStringLiteral("actHelpForums"), QStringLiteral("Online Forums..."));
+  FActions->Add(help, QStringLiteral("actHelpKnowledgeBase"), QStringLiteral("Online Knowledge Base..."));
+  connect(FActions->Add(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
           [this] {
             const bwkTAppContextJoy& c = FEngine.Context();
             QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
@@ -556,7 +548,7 @@ QWidget* TfrmMain::BuildMacroPanel() {
     add->setText(QStringLiteral("Add"));
     add->setToolTip(QStringLiteral("Add a script command"));
     add->setPopupMode(QToolButton::InstantPopup);
-    add->setMenu(findChild<QMenu*>(QStringLiteral("mnuScript")));
+    add->setMenu(FActions->Menu(QStringLiteral("mnuScript")));
     add->setEnabled(false);
     row->addWidget(add);
     row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptDelete")), QStringLiteral("Delete")));
@@ -796,12 +788,7 @@ bool TfrmMain::AskName(const QString& ACaption, const QString& APrompt, QString&
 
 void TfrmMain::WireProfileActions() {
   TProfileOperations& profiles = FEngine.Profiles();
-  const auto on = [this](const char* AName, auto AHandler) {
-    QAction* action = Action(QLatin1String(AName));
-    if (action == nullptr) action = AddAction(nullptr, QLatin1String(AName), QString());
-    connect(action, &QAction::triggered, this, AHandler);
-    return action;
-  };
+  const auto on = [this](const char* AName, auto AHandler) { return FActions->Wire(QLatin1String(AName), this, AHandler); };
   const auto afterChange = [this] { RefreshProfileViews(); };
 
   on("actProfileNew", [this, &profiles, afterChange] {
@@ -885,7 +872,7 @@ void TfrmMain::WireProfileActions() {
   // The 3D mouse curve groups of the profile.
   pumCurveGroups = new QMenu(lvDxCurveGroups);
   const auto curveAction = [this](const char* AName, const char* ACaption) {
-    QAction* action = AddAction(pumCurveGroups, QLatin1String(AName), QLatin1String(ACaption));
+    QAction* action = FActions->Add(pumCurveGroups, QLatin1String(AName), QLatin1String(ACaption));
     return action;
   };
   curveAction("actCurveGroupNew", "New...");
@@ -1068,12 +1055,11 @@ void TfrmMain::UpdateActionStates() {
   }
   const QHash<QString, bool> states = EvaluateActionRules(inputs);
   // Only what this build has wired follows the rules; the rest stays disabled.
-  for (const QString& name : WiredActions())
-    if (QAction* action = Action(name)) action->setEnabled(states.value(name, true));
+  for (const QString& name : FActions->Wired()) FActions->Action(name)->setEnabled(states.value(name, true));
   for (const char* name : {"lvTriggers", "lvScript", "btnScriptAdd"})
     if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->setEnabled(states.value(QLatin1String(name), true));
   for (const char* name : {"mnuScriptJoystick", "mnuScriptMouse", "mnuScriptSendInput", "mnuScriptExternal"})
-    if (QMenu* menu = findChild<QMenu*>(QLatin1String(name))) menu->menuAction()->setEnabled(states.value(QLatin1String(name), true));
+    if (QMenu* menu = FActions->Menu(QLatin1String(name))) menu->menuAction()->setEnabled(states.value(QLatin1String(name), true));
 }
 
 void TfrmMain::WireMacroRuns() {
@@ -1110,7 +1096,5 @@ void TfrmMain::WireMacroRuns() {
   connect(lvThreads, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumThreads->popup(lvThreads->viewport()->mapToGlobal(APos)); });
 
-  QAction* stopAll = Action(QStringLiteral("actMacroStopAll"));
-  stopAll->setEnabled(true);
-  connect(stopAll, &QAction::triggered, this, [&macros] { macros.TerminateAllTasks(); });
+  FActions->Wire(QStringLiteral("actMacroStopAll"), this, [&macros] { macros.TerminateAllTasks(); })->setEnabled(true);
 }

@@ -21,6 +21,7 @@ class QTabWidget;
 class QTimer;
 class QTreeWidget;
 class QWidget;
+class TActionRegistry;
 class TEngine;
 class TScriptOperations;
 
@@ -58,7 +59,6 @@ protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-  QAction* AddAction(QMenu* AMenu, const QString& AName, const QString& ACaption, bool AEnabled = false);
   void BuildMenus();
   QWidget* BuildLeftPanel();
   QWidget* BuildMacroPanel();
@@ -71,7 +71,6 @@ private:
   void WireProfileActions();
   void WireMacroRuns();
   void WireMacroPanel();
-  QStringList WiredActions() const;
   int SelectedMacro() const;
   int SelectedScriptLine() const;
   void RefreshMacroList(const QString& ASelectName);
@@ -101,6 +100,7 @@ private:
   bool AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed);
 
   TEngine& FEngine;
+  std::unique_ptr<TActionRegistry> FActions;
   bool FFirstShowDone = false;
   std::vector<TOutcome> FNotices;
   // Closing the notice deletes it (a user closes it when nothing seems to happen).
