@@ -6,6 +6,7 @@
 #include "core/TriggerText.h"
 #include "ui/ActionRegistry.h"
 #include "ui/InputStringDialog.h"
+#include "ui/KeysRunActions.h"
 #include "ui/LastRowOnEmpty.h"
 #include "ui/MainWindow.h"
 #include "ui/ProfileDialogs.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
@@ -318,8 +318,15 @@ void TfrmMain::WireMacroPanel() {
   FScripts = std::make_unique<TScriptOperations>(FEngine.Profiles());
   new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
   new TLastRowOnEmpty(lvScript, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
-  lvMacros->installEventFilter(this);
-  lvScript->installEventFilter(this);
+  // Space toggles where Rename or Edit is enabled. A closed gate still keeps
+  // the key from the list: its own Space would flip the check box.
+  const auto keys = [this](QTreeWidget* AList, const char* ADelete, const char* AOpen, const char* AToggle) {
+    auto bindings = TKeysRunActions::ListKeys(Action(QLatin1String(ADelete)), Action(QLatin1String(AOpen)));
+    bindings.push_back({Qt::Key_Space, Action(QLatin1String(AToggle)), Action(QLatin1String(AOpen))});
+    new TKeysRunActions(AList, std::move(bindings), TKeysRunActions::TKeep::kaAlways);
+  };
+  keys(lvMacros, "actMacroDelete", "actMacroRename", "actMacrosToggleEnableDisable");
+  keys(lvScript, "actScriptDelete", "actScriptEdit", "actScriptToggleEnabledDisabled");
 
   const auto on = [this](const char* AName, auto AHandler) { FActions->Wire(QLatin1String(AName), this, AHandler); };
   const auto selectedName = [this] {

@@ -6,9 +6,14 @@
 #include "app/Engine.h"
 #include "app/ScriptOperations.h"
 #include "ui/ActionRegistry.h"
+#include "ui/DoubleClickBeforeDropDown.h"
+#include "ui/DoubleClickRunsAction.h"
 #include "ui/InputStringDialog.h"
+#include "ui/KeysRunActions.h"
 #include "ui/ProfileDialogs.h"
+#include "ui/RunOnFocusOut.h"
 #include "ui/SimpleMessage.h"
+#include "ui/TooltipGate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +22,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,7 +29,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -41,7 +44,6 @@
 #include <QWindow>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -97,39 +99,6 @@ private:
   QPointer<QWidget> FTo;
 };
 
-// A double click on a drop-down box runs AOnDoubleClick. A press opens the
-// list only once the double-click time has passed without a second click:
-// opened at once, the list would take the second click and the double click
-// would never reach the box.
-class TDoubleClickBeforeDropDown final : public QObject {
-public:
-  TDoubleClickBeforeDropDown(QComboBox* ABox, std::function<void()> AOnDoubleClick)
-      : QObject(ABox), FOnDoubleClick(std::move(AOnDoubleClick)) {
-    FDropDown.setSingleShot(true);
-    FDropDown.setInterval(QApplication::doubleClickInterval());
-    connect(&FDropDown, &QTimer::timeout, ABox, &QComboBox::showPopup);
-    ABox->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject*, QEvent* AEvent) override {
-    const bool press = AEvent->type() == QEvent::MouseButtonPress;
-    const bool doubleClick = AEvent->type() == QEvent::MouseButtonDblClick;
-    if ((!press && !doubleClick) || static_cast<QMouseEvent*>(AEvent)->button() != Qt::LeftButton) return false;
-    if (press) {
-      FDropDown.start();
-    } else {
-      FDropDown.stop();
-      FOnDoubleClick();
-    }
-    return true;
-  }
-
-private:
-  QTimer FDropDown;
-  std::function<void()> FOnDoubleClick;
-};
-
 }  // namespace
 
 TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
@@ -167,7 +136,8 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnCloseAgain = [this] { close(); };
   FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
-  qApp->installEventFilter(this);
+  // Tooltips only while wanted and no close has been attempted.
+  new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
   WireProfileActions();
   WireMacroRuns();
   WireMacroPanel();
@@ -188,7 +158,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
 }
 
 TfrmMain::~TfrmMain() {
-  qApp->removeEventFilter(this);
+  delete FStoreNotesOnLeave;  // the notes may still lose the focus while the window goes
   FEngine.FOnLogLine = nullptr;
   FEngine.FOnLogCleared = nullptr;
   FEngine.FOnStartupReset = nullptr;
@@ -649,46 +619,6 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
   }
 }
 
-bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  // Tooltips only while wanted and no close has been attempted.
-  if (AEvent->type() == QEvent::ToolTip && (!FEngine.Settings().ShowHints || FEngine.CloseAttempted())) return true;
-  if (AEvent->type() == QEvent::MouseButtonDblClick) {
-    if (AWatched == statusBar() || AWatched == sbTargetApp || AWatched == sbTargetDelay) {
-      if (Action(QStringLiteral("actProfileEditTarget"))->isEnabled()) Action(QStringLiteral("actProfileEditTarget"))->trigger();
-      return true;
-    }
-  }
-  if (AEvent->type() == QEvent::FocusOut && AWatched == memNotes) StoreNotes();
-  if (AEvent->type() == QEvent::KeyPress && (AWatched == lvMacros || AWatched == lvScript)) {
-    const bool macros = AWatched == lvMacros;
-    const auto run = [this](const char* AName, const char* AGate) {
-      if (Action(QLatin1String(AGate))->isEnabled()) Action(QLatin1String(AName))->trigger();
-      return true;
-    };
-    switch (static_cast<QKeyEvent*>(AEvent)->key()) {
-      case Qt::Key_Delete:
-        return macros ? run("actMacroDelete", "actMacroDelete") : run("actScriptDelete", "actScriptDelete");
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        return macros ? run("actMacroRename", "actMacroRename") : run("actScriptEdit", "actScriptEdit");
-      case Qt::Key_Space:
-        return macros ? run("actMacrosToggleEnableDisable", "actMacroRename")
-                      : run("actScriptToggleEnabledDisabled", "actScriptEdit");
-      default: break;
-    }
-  }
-  if (AEvent->type() == QEvent::KeyPress && AWatched == lvDxCurveGroups) {
-    const int key = static_cast<QKeyEvent*>(AEvent)->key();
-    const char* name = key == Qt::Key_Delete ? "actCurveGroupDelete"
-                       : key == Qt::Key_Return || key == Qt::Key_Enter ? "actCurveGroupRename" : nullptr;
-    if (name != nullptr && Action(QLatin1String(name))->isEnabled()) {
-      Action(QLatin1String(name))->trigger();
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(AWatched, AEvent);
-}
-
 void TfrmMain::ResetLayout() {
   move(100, 100);
   splMain->setSizes({static_cast<int>(std::lround(width() / 2.65)), width()});
@@ -886,7 +816,10 @@ void TfrmMain::WireProfileActions() {
     if (Action(QStringLiteral("actCurveGroupRename"))->isEnabled()) Action(QStringLiteral("actCurveGroupRename"))->trigger();
   });
   connect(lvDxCurveGroups, &QTreeWidget::currentItemChanged, this, [this] { RefreshCurves(); });
-  lvDxCurveGroups->installEventFilter(this);
+  new TKeysRunActions(lvDxCurveGroups,
+                      TKeysRunActions::ListKeys(Action(QStringLiteral("actCurveGroupDelete")),
+                                                Action(QStringLiteral("actCurveGroupRename"))),
+                      TKeysRunActions::TKeep::kaWhenRun);
   const auto groupName = [this] {
     const QTreeWidgetItem* item = lvDxCurveGroups->currentItem();
     return item != nullptr ? item->text(0) : QString();
@@ -961,15 +894,14 @@ void TfrmMain::WireProfileActions() {
   });
 
   // Notes: leaving the field or "Save" stores them.
-  memNotes->installEventFilter(this);
+  FStoreNotesOnLeave = new TRunOnFocusOut(memNotes, [this] { StoreNotes(); });
   pumNotes = new QMenu(memNotes);
   connect(pumNotes->addAction(QStringLiteral("Save")), &QAction::triggered, this, [this] { StoreNotes(); });
   connect(memNotes, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumNotes->popup(memNotes->viewport()->mapToGlobal(APos)); });
 
-  statusBar()->installEventFilter(this);
-  sbTargetApp->installEventFilter(this);
-  sbTargetDelay->installEventFilter(this);
+  for (QWidget* widget : {static_cast<QWidget*>(statusBar()), static_cast<QWidget*>(sbTargetApp), static_cast<QWidget*>(sbTargetDelay)})
+    new TDoubleClickRunsAction(widget, Action(QStringLiteral("actProfileEditTarget")));
 }
 
 void TfrmMain::StoreNotes() {

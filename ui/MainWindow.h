@@ -56,7 +56,6 @@ signals:
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
   void BuildMenus();
@@ -124,13 +123,13 @@ private:
   QMenu* pumThreads = nullptr;
   QTimer* tmrThreads = nullptr;
   QTimer* tmrMacroTabs = nullptr;
-  bool FLastPressOnRow = true;
   std::unique_ptr<TScriptOperations> FScripts;
   QMenu* pumCurveGroups = nullptr;
   QMenu* pumSummary = nullptr;
   QMenu* pumNotes = nullptr;
   QPlainTextEdit* memLog = nullptr;
   QPlainTextEdit* memNotes = nullptr;
+  QObject* FStoreNotesOnLeave = nullptr;
   QMenu* pumLog = nullptr;
   QLabel* lblVoiceMuted = nullptr;
   QCheckBox* cbProfileTargeting = nullptr;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -161,6 +164,29 @@ TEST_F(MainWindowTest, ClosingTheNoticeDuringTheGraceEndsAtOnce) {
   EXPECT_EQ(Engine.State(), TEngineState::esClosed);
   QTest::qWait(3300);  // past the grace: nothing comes back to the closed notice
   EXPECT_EQ(window.ShutdownNotice(), nullptr);
+}
+
+TEST_F(MainWindowTest, TooltipsOnlyWhileWantedAndNoCloseAttempted) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* target = window.findChild<QCheckBox*>(QStringLiteral("cbProfileTargeting"));
+  int hovers = 0;
+  const auto shown = [target, &hovers] {
+    // A new text each time: a tooltip hides only after a delay.
+    const QString tip = QStringLiteral("tip %1").arg(++hovers);
+    target->setToolTip(tip);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(target, &hover);
+    return QToolTip::isVisible() && QToolTip::text() == tip;
+  };
+  Engine.Settings().ShowHints = true;
+  EXPECT_TRUE(shown());
+  Engine.Settings().ShowHints = false;
+  EXPECT_FALSE(shown());
+  Engine.Settings().ShowHints = true;
+  EXPECT_FALSE(window.close());
+  EXPECT_FALSE(shown()) << "none once a close was attempted";
 }
 
 TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {

@@ -131,6 +131,21 @@ TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
   EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetDelay"))->text(), QStringLiteral("150 ms"));
 }
 
+TEST_F(ProfileWindowTest, DoubleClickOnTheStatusBarEditsTheTarget) {
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  for (const char* name : {"sbMain", "sbTargetApp", "sbTargetDelay"}) {
+    SCOPED_TRACE(name);
+    bool opened = false;
+    WhenOpen<TfrmProfileTarget>([&opened](TfrmProfileTarget* ADialog) {
+      opened = true;
+      ADialog->reject();
+    });
+    QTest::mouseDClick(Window->findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(opened);
+  }
+}
+
 TEST_F(ProfileWindowTest, AFailedBackupAtShutdownIsToldBeforeTheWindowGoes) {
   Sim.Files->FailCopies = true;
   LastMessage().clear();
