@@ -9,6 +9,7 @@
 #include "ui/KeysRunActions.h"
 #include "ui/LastRowOnEmpty.h"
 #include "ui/MainWindow.h"
+#include "ui/PanelParts.h"
 #include "ui/ProfileDialogs.h"
 #include "ui/ScriptDialogs.h"
 #include "ui/SimpleMessage.h"
@@ -349,7 +350,7 @@ void TfrmMain::WireMacroPanel() {
                                      name, false, false, QString(), 64))
       return;
     const TOutcome outcome = FScripts->NewMacro(name);
-    ShowOutcome(outcome);
+    ShowOutcome(this, outcome);
     macrosChanged(outcome.Ok ? name.trimmed() : selectedName());
   });
   on("actMacroRename", [this, selectedName, macrosChanged] {
@@ -370,7 +371,7 @@ void TfrmMain::WireMacroPanel() {
                                      name, false, false, QString(), 64))
       return;
     const TOutcome outcome = FScripts->DuplicateMacro(SelectedMacro(), name);
-    ShowOutcome(outcome);
+    ShowOutcome(this, outcome);
     macrosChanged(outcome.Ok ? name : selectedName());
   });
   on("actMacroDelete", [this, selectedName] {

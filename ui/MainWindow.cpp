@@ -8,12 +8,21 @@
 #include "ui/ActionRegistry.h"
 #include "ui/DoubleClickBeforeDropDown.h"
 #include "ui/DoubleClickRunsAction.h"
+#include "ui/DxWarePage.h"
+#include "ui/HidPage.h"
 #include "ui/InputStringDialog.h"
+#include "ui/JoystickOutputPage.h"
+#include "ui/KeyboardOutputPage.h"
 #include "ui/KeysRunActions.h"
+#include "ui/MouseAbsPage.h"
+#include "ui/MouseRelPage.h"
+#include "ui/PanelParts.h"
 #include "ui/ProfileDialogs.h"
 #include "ui/RunOnFocusOut.h"
 #include "ui/SimpleMessage.h"
+#include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
+#include "ui/VoicePage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,13 +33,11 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -46,43 +53,6 @@
 #include <cmath>
 
 namespace {
-
-QTreeWidget* NewList(QWidget* AParent, const QString& AName, const QStringList& AColumns) {
-  auto* list = new QTreeWidget(AParent);
-  list->setObjectName(AName);
-  list->setHeaderLabels(AColumns);
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setAlternatingRowColors(false);
-  list->header()->setStretchLastSection(true);
-  return list;
-}
-
-QGroupBox* NewGroup(QWidget* AParent, const QString& ATitle, QWidget* AContent) {
-  auto* group = new QGroupBox(ATitle, AParent);
-  auto* layout = new QVBoxLayout(group);
-  layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(AContent);
-  return group;
-}
-
-QPushButton* NewButton(QWidget* AParent, QAction* AAction, const QString& ACaption) {
-  auto* button = new QPushButton(ACaption, AParent);
-  button->setEnabled(AAction->isEnabled());
-  button->setToolTip(AAction->toolTip());
-  QObject::connect(button, &QPushButton::clicked, AAction, &QAction::trigger);
-  QObject::connect(AAction, &QAction::changed, button, [button, AAction] { button->setEnabled(AAction->isEnabled()); });
-  return button;
-}
-
-// A page with a title-less list and a note of what fills it.
-QWidget* ListPage(QWidget* AParent, const QString& AName, const QStringList& AColumns) {
-  auto* page = new QWidget(AParent);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(NewList(page, AName, AColumns));
-  return page;
-}
 
 // Turns a close of AFrom into a close request of ATo while ATo is shown.
 class TCloseForwarder final : public QObject {
@@ -192,7 +162,7 @@ void TfrmMain::BuildMenus() {
   stayOnTop->setCheckable(true);
   connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
     FEngine.Settings().StayOnTop = AChecked;
-    ApplyStayOnTop(AChecked);
+    ApplyStayOnTop(this, AChecked);
   });
   QAction* tooltips = FActions->Add(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
   tooltips->setCheckable(true);
@@ -347,71 +317,24 @@ QWidget* TfrmMain::BuildLeftPanel() {
 
   pcInput = new QTabWidget(pcMain);
   pcInput->setObjectName(QStringLiteral("pcInput"));
-  {
-    auto* voice = new QWidget(pcInput);
-    auto* v = new QVBoxLayout(voice);
-    auto* level = new QProgressBar(voice);
-    level->setObjectName(QStringLiteral("pbVoiceLevel"));
-    level->setTextVisible(false);
-    level->setMaximumHeight(8);
-    level->setValue(0);
-    v->addWidget(level);
-    v->addWidget(NewList(voice, QStringLiteral("lvVoiceCommands"), {QStringLiteral("Voice Commands")}));
-    auto* copy = new QPushButton(QStringLiteral("Copy to Clipboard"), voice);
-    copy->setEnabled(false);
-    v->addWidget(copy, 0, Qt::AlignRight);
-    pcInput->addTab(voice, QStringLiteral("Voice"));
-
-    auto* dx = new QWidget(pcInput);
-    auto* d = new QVBoxLayout(dx);
-    auto* lists = new QHBoxLayout;
-    lvDxCurveGroups = NewList(dx, QStringLiteral("lvDxCurveGroups"), {QStringLiteral("Curve Groups")});
-    lvDxCurves = NewList(dx, QStringLiteral("lvDxCurves"), {QStringLiteral("Curves")});
-    lists->addWidget(lvDxCurveGroups);
-    lists->addWidget(lvDxCurves);
-    d->addLayout(lists, 1);
-    auto* dxAxes = new QGroupBox(QStringLiteral("3DxWare Axes"), dx);
-    dxAxes->setObjectName(QStringLiteral("gbDxAxes"));
-    dxAxes->setMinimumHeight(140);
-    d->addWidget(dxAxes, 1);
-    pcInput->addTab(dx, QStringLiteral("3DxWare"));
-
-    auto* hid = new QWidget(pcInput);
-    auto* h = new QVBoxLayout(hid);
-    auto* deviceBox = new QComboBox(hid);
-    deviceBox->setObjectName(QStringLiteral("cbDevices"));
-    h->addWidget(deviceBox);
-    auto* hidLists = new QHBoxLayout;
-    hidLists->addWidget(NewList(hid, QStringLiteral("lvDeviceCurveGroups"), {QStringLiteral("Curve Groups")}));
-    hidLists->addWidget(NewList(hid, QStringLiteral("lvDeviceCurves"), {QStringLiteral("Curves")}));
-    h->addLayout(hidLists, 1);
-    auto* hidAxes = new QGroupBox(QStringLiteral("Joystick Axes"), hid);
-    hidAxes->setObjectName(QStringLiteral("gbHidAxes"));
-    hidAxes->setMinimumHeight(140);
-    h->addWidget(hidAxes, 1);
-    pcInput->addTab(hid, QStringLiteral("HID"));
-  }
+  pcInput->addTab(new TVoicePage(pcInput), QStringLiteral("Voice"));
+  FDxWarePage = new TDxWarePage(pcInput);
+  lvDxCurveGroups = FDxWarePage->CurveGroups();
+  lvDxCurves = FDxWarePage->Curves();
+  pcInput->addTab(FDxWarePage, QStringLiteral("3DxWare"));
+  pcInput->addTab(new THidPage(pcInput), QStringLiteral("HID"));
   pcMain->addTab(pcInput, QStringLiteral("Input"));
 
   pcOutput = new QTabWidget(pcMain);
   pcOutput->setObjectName(QStringLiteral("pcOutput"));
-  {
-    auto* joystick = new QWidget(pcOutput);
-    auto* j = new QVBoxLayout(joystick);
-    auto* sent = new QGroupBox(QStringLiteral("Sent to Joystick Driver"), joystick);
-    sent->setObjectName(QStringLiteral("gbOutputAxes"));
-    j->addWidget(sent);
-    pcOutput->addTab(joystick, QStringLiteral("Joystick"));
-    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvMouseAbsLog"), {QStringLiteral("Activity")}), QStringLiteral("Mouse Abs"));
-    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvMouseRelLog"), {QStringLiteral("Activity")}), QStringLiteral("Mouse Rel"));
-    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvKeyboardLog"), {QStringLiteral("Activity")}), QStringLiteral("Keyboard"));
-  }
+  pcOutput->addTab(new TJoystickOutputPage(pcOutput), QStringLiteral("Joystick"));
+  pcOutput->addTab(new TMouseAbsPage(pcOutput), QStringLiteral("Mouse Abs"));
+  pcOutput->addTab(new TMouseRelPage(pcOutput), QStringLiteral("Mouse Rel"));
+  pcOutput->addTab(new TKeyboardOutputPage(pcOutput), QStringLiteral("Keyboard"));
   pcMain->addTab(pcOutput, QStringLiteral("Output"));
 
-  auto* summaryPage = ListPage(pcMain, QStringLiteral("lvSummary"), {QStringLiteral("Macro"), QStringLiteral("Trigger")});
-  lvSummary = summaryPage->findChild<QTreeWidget*>(QStringLiteral("lvSummary"));
-  lvSummary->setColumnWidth(0, 150);
-  pcMain->addTab(summaryPage, QStringLiteral("Summary"));
+  FSummary = new TSummaryPage(FEngine, *FActions, pcMain);
+  pcMain->addTab(FSummary, QStringLiteral("Summary"));
 
   auto* logPage = new QWidget(pcMain);
   {
@@ -602,7 +525,7 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   Action(QStringLiteral("actViewStayOnTop"))->setChecked(s.StayOnTop);
   ApplyGeometryFromSettings();
   if (s.frmMainMaximized) setWindowState(windowState() | Qt::WindowMaximized);
-  if (s.StayOnTop) ApplyStayOnTop(true);
+  if (s.StayOnTop) ApplyStayOnTop(this, true);
   if (s.IsFirstRun) ResetLayout();
   FEngine.Shown();
   if (!FNotices.empty()) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
@@ -631,12 +554,6 @@ void TfrmMain::SetWindowSize1024x720() {
   setWindowState(windowState() & ~Qt::WindowMaximized);
   resize(1024, 720);
   ResetLayout();
-}
-
-void TfrmMain::ApplyStayOnTop(bool AOnTop) {
-  const bool visible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, AOnTop);
-  if (visible) show();
 }
 
 void TfrmMain::ShowShutdownNotice() {
@@ -682,22 +599,11 @@ void TfrmMain::StoreLayout() {
   s.pcMacrosHeight = splMacros->sizes().value(1, s.pcMacrosHeight);
 }
 
-void TfrmMain::ShowOutcome(const TOutcome& AOutcome) {
-  if (AOutcome.Caption.isEmpty()) return;
-  if (AOutcome.Ok) {
-    QMessageBox box(QMessageBox::Information, AOutcome.Caption, AOutcome.Lines.join(QLatin1Char('\n')), QMessageBox::NoButton, this);
-    box.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
-    box.exec();
-  } else {
-    bwkTDialogSimpleMessage::ShowError(this, AOutcome.Caption, AOutcome.Lines.join(QLatin1Char('\n')));
-  }
-}
-
 void TfrmMain::QueueNotice(const TOutcome& AOutcome) {
   // During the shutdown the window is about to go: the box is shown at once,
   // and the shutdown goes on once it is answered.
   if (FEngine.CloseAttempted()) {
-    ShowOutcome(AOutcome);
+    ShowOutcome(this, AOutcome);
     return;
   }
   FNotices.push_back(AOutcome);
@@ -708,12 +614,8 @@ void TfrmMain::ShowNotices() {
   while (!FNotices.empty()) {
     const TOutcome outcome = FNotices.front();
     FNotices.erase(FNotices.begin());
-    ShowOutcome(outcome);
+    ShowOutcome(this, outcome);
   }
-}
-
-bool TfrmMain::AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed) {
-  return bwkTDialogInputString::Show(this, {ACaption, APrompt}, AValue, false, false, AAllowed, TSKWProfiles::MaxNameLength);
 }
 
 void TfrmMain::WireProfileActions() {
@@ -725,22 +627,22 @@ void TfrmMain::WireProfileActions() {
     QAction* action = Action(QStringLiteral("actProfileNew"));
     QString name;
     action->setEnabled(false);
-    const bool asked = AskName(QStringLiteral("Create Profile"), QStringLiteral("Enter a name for the new profile"), name,
+    const bool asked = AskName(this, QStringLiteral("Create Profile"), QStringLiteral("Enter a name for the new profile"), name,
                                TSKWProfiles::NameCharacters());
-    if (asked) ShowOutcome(profiles.Create(name));
+    if (asked) ShowOutcome(this, profiles.Create(name));
     action->setEnabled(true);
     afterChange();
   });
   on("actProfileRename", [this, &profiles, afterChange] {
     if (profiles.Current() == nullptr) return;
     QString name = profiles.Current()->Name;
-    if (!AskName(QStringLiteral("Rename Profile"), QStringLiteral("Enter a new profile name"), name, TSKWProfiles::NameCharacters()))
+    if (!AskName(this, QStringLiteral("Rename Profile"), QStringLiteral("Enter a new profile name"), name, TSKWProfiles::NameCharacters()))
       return;
-    ShowOutcome(profiles.Rename(name));
+    ShowOutcome(this, profiles.Rename(name));
     afterChange();
   });
   on("actProfileDuplicate", [this, &profiles, afterChange] {
-    ShowOutcome(profiles.Duplicate());
+    ShowOutcome(this, profiles.Duplicate());
     afterChange();
   });
   on("actProfileDelete", [this, &profiles, afterChange] {
@@ -749,7 +651,7 @@ void TfrmMain::WireProfileActions() {
                                       QStringLiteral("Are you sure you want to delete this profile to the Recycle Bin?"),
                                       profiles.Current()->Name))
       return;
-    ShowOutcome(profiles.Delete());
+    ShowOutcome(this, profiles.Delete());
     afterChange();
   });
   on("actProfileExplore", [this, &profiles] {
@@ -763,11 +665,11 @@ void TfrmMain::WireProfileActions() {
     TSKWProfile* profile = profiles.Current();
     if (profile == nullptr) return;
     const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop) ApplyStayOnTop(false);
+    if (onTop) ApplyStayOnTop(this, false);
     TfrmProfileTarget dialog(this, profile->Name, profile->TargetApp, profile->TargetDelay,
                              FEngine.Platform().Desktop->VisibleWindowTitles());
     if (dialog.exec() == QDialog::Accepted) profiles.SetTarget(dialog.TargetApp(), dialog.TargetDelay());
-    if (FEngine.Settings().StayOnTop) ApplyStayOnTop(true);
+    if (FEngine.Settings().StayOnTop) ApplyStayOnTop(this, true);
     RefreshStatusBar();
   });
   on("actProfileImport", [this, &profiles, afterChange] {
@@ -785,13 +687,13 @@ void TfrmMain::WireProfileActions() {
       FEngine.Log(TLogType::ltSystem, QStringLiteral("Backing up all profiles to ") + settings.BackupDir);
       switch (profiles.BackupAll()) {
         case TBackupResult::brDone:
-          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
+          ShowOutcome(this, TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
           break;
         case TBackupResult::brNothing:
-          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("No profiles to back up.")}));
+          ShowOutcome(this, TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("No profiles to back up.")}));
           break;
         case TBackupResult::brFailed:
-          ShowOutcome(TOutcome::Failed(QStringLiteral("Backup"),
+          ShowOutcome(this, TOutcome::Failed(QStringLiteral("Backup"),
                                        {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
           break;
       }
@@ -826,26 +728,26 @@ void TfrmMain::WireProfileActions() {
   };
   on("actCurveGroupNew", [this, &profiles] {
     QString name;
-    if (!AskName(QStringLiteral("New Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString())) return;
+    if (!AskName(this, QStringLiteral("New Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString())) return;
     const TOutcome outcome = profiles.NewCurveGroup(name);
-    ShowOutcome(outcome);
+    ShowOutcome(this, outcome);
     RefreshCurveGroups(outcome.Ok ? name.trimmed() : QString());
   });
   on("actCurveGroupDuplicate", [this, &profiles, groupName] {
     const QString source = groupName();
     QString name = source + QStringLiteral("_1");
-    if (!AskName(QStringLiteral("Duplicate Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString()))
+    if (!AskName(this, QStringLiteral("Duplicate Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString()))
       return;
     const TOutcome outcome = profiles.DuplicateCurveGroup(SelectedCurveGroup(), name);
-    ShowOutcome(outcome);
+    ShowOutcome(this, outcome);
     RefreshCurveGroups(outcome.Ok ? name : source);
   });
   on("actCurveGroupRename", [this, &profiles, groupName] {
     const QString old = groupName();
     QString name = old;
-    if (!AskName(QStringLiteral("Rename Curve Group"), QStringLiteral("Enter a name for the curve group."), name, QString())) return;
+    if (!AskName(this, QStringLiteral("Rename Curve Group"), QStringLiteral("Enter a name for the curve group."), name, QString())) return;
     const TOutcome outcome = profiles.RenameCurveGroup(SelectedCurveGroup(), name);
-    ShowOutcome(outcome);
+    ShowOutcome(this, outcome);
     RefreshCurveGroups(outcome.Ok ? name : old);
   });
   on("actCurveGroupDelete", [this, &profiles, groupName] {
@@ -856,20 +758,6 @@ void TfrmMain::WireProfileActions() {
       return;
     profiles.DeleteCurveGroup(SelectedCurveGroup());
     RefreshCurveGroups(QString());
-  });
-
-  // The trigger summary and its export.
-  pumSummary = new QMenu(lvSummary);
-  pumSummary->addAction(Action(QStringLiteral("actTriggerSummaryExport")));
-  lvSummary->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(lvSummary, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumSummary->popup(lvSummary->viewport()->mapToGlobal(APos)); });
-  on("actTriggerSummaryExport", [this, &profiles] {
-    QString file;
-    const TOutcome outcome = profiles.ExportTriggerSummary(file);
-    ShowOutcome(outcome);
-    QString error;
-    if (!file.isEmpty()) FEngine.Platform().Desktop->ShowInFileManager(file, error);
   });
 
   // The profile box and its pop-up menu.
@@ -940,17 +828,6 @@ void TfrmMain::RefreshCurves() {
   for (int i = 0; i < curves.Curves.Count(); ++i) lvDxCurves->addTopLevelItem(new QTreeWidgetItem({curves.Curves[i].Axis}));
 }
 
-void TfrmMain::RefreshSummary() {
-  lvSummary->clear();
-  TSKWProfile* profile = FEngine.Profiles().Current();
-  if (profile == nullptr) return;
-  profile->PopulateTriggerSummary();
-  for (int i = 0; i < profile->TriggerSummary.Count(); ++i) {
-    const TTriggerSummaryItem& item = profile->TriggerSummary[i];
-    lvSummary->addTopLevelItem(new QTreeWidgetItem({item.Macro, GetTriggerDescription(item.Source, item.Data)}));
-  }
-}
-
 void TfrmMain::RefreshProfileViews() {
   TProfileOperations& profiles = FEngine.Profiles();
   {
@@ -964,7 +841,7 @@ void TfrmMain::RefreshProfileViews() {
   memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
   RefreshMacroList(QString());
   RefreshCurveGroups(QString());  // also re-evaluates the actions
-  RefreshSummary();
+  FSummary->Refresh();
   RefreshStatusBar();
 }
 

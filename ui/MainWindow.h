@@ -22,8 +22,10 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 class TActionRegistry;
+class TDxWarePage;
 class TEngine;
 class TScriptOperations;
+class TSummaryPage;
 
 // The main window: presents the engine and forwards the user's commands.
 // Actions carry object names (actMacroNew, actViewStayOnTop, ...) so tests
@@ -62,7 +64,6 @@ private:
   QWidget* BuildLeftPanel();
   QWidget* BuildMacroPanel();
   void BuildStatusBar();
-  void ApplyStayOnTop(bool AOnTop);
   void ShowShutdownNotice();
   void StoreLayout();
   void ApplyGeometryFromSettings();
@@ -85,7 +86,6 @@ private:
   QList<TCommandRecord> RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp = false);
   void AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp = false);
   void EditSelectedLine();
-  void ShowOutcome(const TOutcome& AOutcome);
   // A box the engine asks for: shown from the event loop once the window is
   // up, not in the middle of whatever loaded a profile (a macro may have);
   // during the shutdown at once.
@@ -93,10 +93,8 @@ private:
   void ShowNotices();
   void RefreshCurveGroups(const QString& ASelectName);
   void RefreshCurves();
-  void RefreshSummary();
   void StoreNotes();
   int SelectedCurveGroup() const;
-  bool AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed);
 
   TEngine& FEngine;
   std::unique_ptr<TActionRegistry> FActions;
@@ -118,14 +116,14 @@ private:
   QTreeWidget* lvThreads = nullptr;
   QTreeWidget* lvDxCurveGroups = nullptr;
   QTreeWidget* lvDxCurves = nullptr;
-  QTreeWidget* lvSummary = nullptr;
+  TDxWarePage* FDxWarePage = nullptr;
+  TSummaryPage* FSummary = nullptr;
   QMenu* pumProfile = nullptr;
   QMenu* pumThreads = nullptr;
   QTimer* tmrThreads = nullptr;
   QTimer* tmrMacroTabs = nullptr;
   std::unique_ptr<TScriptOperations> FScripts;
   QMenu* pumCurveGroups = nullptr;
-  QMenu* pumSummary = nullptr;
   QMenu* pumNotes = nullptr;
   QPlainTextEdit* memLog = nullptr;
   QPlainTextEdit* memNotes = nullptr;
