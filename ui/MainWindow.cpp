@@ -6,18 +6,16 @@
 #include "app/Engine.h"
 #include "app/ScriptOperations.h"
 #include "ui/ActionRegistry.h"
-#include "ui/DoubleClickBeforeDropDown.h"
-#include "ui/DoubleClickRunsAction.h"
 #include "ui/DxWarePage.h"
 #include "ui/HidPage.h"
-#include "ui/InputStringDialog.h"
 #include "ui/JoystickOutputPage.h"
 #include "ui/KeyboardOutputPage.h"
 #include "ui/KeysRunActions.h"
 #include "ui/MouseAbsPage.h"
 #include "ui/MouseRelPage.h"
 #include "ui/PanelParts.h"
-#include "ui/ProfileDialogs.h"
+#include "ui/ProfileBox.h"
+#include "ui/ProfileStatusBar.h"
 #include "ui/RunOnFocusOut.h"
 #include "ui/SimpleMessage.h"
 #include "ui/SummaryPage.h"
@@ -26,11 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDialog>
-#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,7 +84,9 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   splMain->setStretchFactor(1, 1);
   centralLayout->addWidget(splMain);
   setCentralWidget(central);
-  BuildStatusBar();
+  FStatusBar = new TProfileStatusBar(FEngine, *FActions, this);
+  setStatusBar(FStatusBar);
+  ConnectPanels();
 
   FEngine.FOnLogLine = [this](const QString& ALine) {
     const bool first = memLog->document()->isEmpty();
@@ -108,7 +105,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
-  WireProfileActions();
+  WireCurveGroupsAndNotes();
   WireMacroRuns();
   WireMacroPanel();
 
@@ -308,9 +305,8 @@ QWidget* TfrmMain::BuildLeftPanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
 
-  cbProfiles = new QComboBox(panel);
-  cbProfiles->setObjectName(QStringLiteral("cbProfiles"));
-  layout->addWidget(NewGroup(panel, QStringLiteral("Profile"), cbProfiles));
+  FProfileBox = new TProfileBox(FEngine, *FActions, panel);
+  layout->addWidget(FProfileBox);
 
   pcMain = new QTabWidget(panel);
   pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -464,36 +460,6 @@ QWidget* TfrmMain::BuildMacroPanel() {
   return group;
 }
 
-void TfrmMain::BuildStatusBar() {
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("sbMain"));
-  cbProfileTargeting = new QCheckBox(QStringLiteral("Enable Profile Targeting"), bar);
-  cbProfileTargeting->setObjectName(QStringLiteral("cbProfileTargeting"));
-  connect(cbProfileTargeting, &QCheckBox::toggled, this,
-          [this](bool AChecked) { FEngine.Settings().ProfileTargetsEnabled = AChecked; });
-  sbTargetDelay = new QLabel(bar);
-  sbTargetDelay->setObjectName(QStringLiteral("sbTargetDelay"));
-  sbTargetDelay->setMinimumWidth(70);
-  sbTargetApp = new QLabel(bar);
-  sbTargetApp->setObjectName(QStringLiteral("sbTargetApp"));
-  bar->addWidget(cbProfileTargeting);
-  bar->addWidget(sbTargetDelay);
-  bar->addWidget(sbTargetApp, 1);
-}
-
-void TfrmMain::RefreshStatusBar() {
-  const TSKWProfile* profile = FEngine.Profiles().Current();
-  if (profile != nullptr) {
-    sbTargetDelay->setText(QString::number(profile->TargetDelay) + QStringLiteral(" ms"));
-    sbTargetApp->setText(profile->TargetApp.isEmpty() ? QStringLiteral("No Profile Target Defined") : profile->TargetApp);
-  } else {
-    sbTargetDelay->clear();
-    sbTargetApp->setText(QStringLiteral("No Profile Target Defined"));
-  }
-  const QSignalBlocker block(cbProfileTargeting);
-  cbProfileTargeting->setChecked(FEngine.Settings().ProfileTargetsEnabled);
-}
-
 void TfrmMain::ApplyGeometryFromSettings() {
   const bwkTSettings& s = FEngine.Settings();
   QRect wanted(s.frmMainLeft, s.frmMainTop, qMax(s.frmMainWidth, minimumWidth()), qMax(s.frmMainHeight, minimumHeight()));
@@ -618,88 +584,19 @@ void TfrmMain::ShowNotices() {
   }
 }
 
-void TfrmMain::WireProfileActions() {
+void TfrmMain::ConnectPanels() {
+  connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
+  connect(FProfileBox, &TProfileBox::TargetChanged, FStatusBar, &TProfileStatusBar::Refresh);
+  connect(FProfileBox, &TProfileBox::AboutToSelect, this, &TfrmMain::StoreNotes);
+  connect(FProfileBox, &TProfileBox::TutorialSelected, this, [this] {
+    pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
+    findChild<QTabWidget*>(QStringLiteral("pcNotes"))->setCurrentIndex(0);
+  });
+}
+
+void TfrmMain::WireCurveGroupsAndNotes() {
   TProfileOperations& profiles = FEngine.Profiles();
   const auto on = [this](const char* AName, auto AHandler) { return FActions->Wire(QLatin1String(AName), this, AHandler); };
-  const auto afterChange = [this] { RefreshProfileViews(); };
-
-  on("actProfileNew", [this, &profiles, afterChange] {
-    QAction* action = Action(QStringLiteral("actProfileNew"));
-    QString name;
-    action->setEnabled(false);
-    const bool asked = AskName(this, QStringLiteral("Create Profile"), QStringLiteral("Enter a name for the new profile"), name,
-                               TSKWProfiles::NameCharacters());
-    if (asked) ShowOutcome(this, profiles.Create(name));
-    action->setEnabled(true);
-    afterChange();
-  });
-  on("actProfileRename", [this, &profiles, afterChange] {
-    if (profiles.Current() == nullptr) return;
-    QString name = profiles.Current()->Name;
-    if (!AskName(this, QStringLiteral("Rename Profile"), QStringLiteral("Enter a new profile name"), name, TSKWProfiles::NameCharacters()))
-      return;
-    ShowOutcome(this, profiles.Rename(name));
-    afterChange();
-  });
-  on("actProfileDuplicate", [this, &profiles, afterChange] {
-    ShowOutcome(this, profiles.Duplicate());
-    afterChange();
-  });
-  on("actProfileDelete", [this, &profiles, afterChange] {
-    if (profiles.Current() == nullptr) return;
-    if (!bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Profile"),
-                                      QStringLiteral("Are you sure you want to delete this profile to the Recycle Bin?"),
-                                      profiles.Current()->Name))
-      return;
-    ShowOutcome(this, profiles.Delete());
-    afterChange();
-  });
-  on("actProfileExplore", [this, &profiles] {
-    if (profiles.Current() == nullptr) return;
-    QString error;
-    if (!FEngine.Platform().Desktop->ShowInFileManager(profiles.Current()->FullPath, error))
-      bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Explore"),
-                                         QStringLiteral("The profile is stored at:\n") + profiles.Current()->FullPath);
-  });
-  on("actProfileEditTarget", [this, &profiles] {
-    TSKWProfile* profile = profiles.Current();
-    if (profile == nullptr) return;
-    const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop) ApplyStayOnTop(this, false);
-    TfrmProfileTarget dialog(this, profile->Name, profile->TargetApp, profile->TargetDelay,
-                             FEngine.Platform().Desktop->VisibleWindowTitles());
-    if (dialog.exec() == QDialog::Accepted) profiles.SetTarget(dialog.TargetApp(), dialog.TargetDelay());
-    if (FEngine.Settings().StayOnTop) ApplyStayOnTop(this, true);
-    RefreshStatusBar();
-  });
-  on("actProfileImport", [this, &profiles, afterChange] {
-    const QString start = QDir::cleanPath(FEngine.Platform().Folders->DocumentsFolder() + QStringLiteral("/Stickweave"));
-    TfrmImportLegacy dialog(this, profiles, start);
-    if (dialog.exec() == QDialog::Accepted) {
-      profiles.Store().PopulateList();
-      profiles.Select(0);
-    }
-    afterChange();
-  });
-  on("actProfileBackup", [this, &profiles] {
-    bwkTSettings& settings = FEngine.Settings();
-    TfrmProfilesBackup dialog(this, settings, [this, &profiles, &settings] {
-      FEngine.Log(TLogType::ltSystem, QStringLiteral("Backing up all profiles to ") + settings.BackupDir);
-      switch (profiles.BackupAll()) {
-        case TBackupResult::brDone:
-          ShowOutcome(this, TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
-          break;
-        case TBackupResult::brNothing:
-          ShowOutcome(this, TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("No profiles to back up.")}));
-          break;
-        case TBackupResult::brFailed:
-          ShowOutcome(this, TOutcome::Failed(QStringLiteral("Backup"),
-                                       {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
-          break;
-      }
-    });
-    dialog.exec();
-  });
 
   // The 3D mouse curve groups of the profile.
   pumCurveGroups = new QMenu(lvDxCurveGroups);
@@ -760,27 +657,6 @@ void TfrmMain::WireProfileActions() {
     RefreshCurveGroups(QString());
   });
 
-  // The profile box and its pop-up menu.
-  pumProfile = new QMenu(cbProfiles);
-  for (const char* name : {"actProfileNew", "actProfileRename", "actProfileDuplicate", "actProfileEditTarget",
-                           "actProfileImport", "actProfileBackup", "actProfileExplore", "actProfileDelete"})
-    pumProfile->addAction(Action(QLatin1String(name)));
-  cbProfiles->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(cbProfiles, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumProfile->popup(cbProfiles->mapToGlobal(APos)); });
-  new TDoubleClickBeforeDropDown(cbProfiles, [this] {
-    if (Action(QStringLiteral("actProfileRename"))->isEnabled()) Action(QStringLiteral("actProfileRename"))->trigger();
-  });
-  connect(cbProfiles, &QComboBox::activated, this, [this, &profiles](int AIndex) {
-    if (AIndex == profiles.SelectedIndex()) return;
-    StoreNotes();
-    if (profiles.Select(AIndex)) {
-      pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
-      findChild<QTabWidget*>(QStringLiteral("pcNotes"))->setCurrentIndex(0);
-    }
-    RefreshProfileViews();
-  });
-
   // Notes: leaving the field or "Save" stores them.
   FStoreNotesOnLeave = new TRunOnFocusOut(memNotes, [this] { StoreNotes(); });
   pumNotes = new QMenu(memNotes);
@@ -788,8 +664,6 @@ void TfrmMain::WireProfileActions() {
   connect(memNotes, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumNotes->popup(memNotes->viewport()->mapToGlobal(APos)); });
 
-  for (QWidget* widget : {static_cast<QWidget*>(statusBar()), static_cast<QWidget*>(sbTargetApp), static_cast<QWidget*>(sbTargetDelay)})
-    new TDoubleClickRunsAction(widget, Action(QStringLiteral("actProfileEditTarget")));
 }
 
 void TfrmMain::StoreNotes() {
@@ -830,25 +704,20 @@ void TfrmMain::RefreshCurves() {
 
 void TfrmMain::RefreshProfileViews() {
   TProfileOperations& profiles = FEngine.Profiles();
-  {
-    const QSignalBlocker block(cbProfiles);
-    cbProfiles->clear();
-    cbProfiles->addItems(profiles.Store().List);
-    cbProfiles->setCurrentIndex(profiles.SelectedIndex());
-  }
+  FProfileBox->Refresh();
   const TSKWProfile* profile = profiles.Current();
   memNotes->setEnabled(profile != nullptr);
   memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
   RefreshMacroList(QString());
   RefreshCurveGroups(QString());  // also re-evaluates the actions
   FSummary->Refresh();
-  RefreshStatusBar();
+  FStatusBar->Refresh();
 }
 
 void TfrmMain::UpdateActionStates() {
   const TSKWProfile* profile = FEngine.Profiles().Current();
   TActionInputs inputs;
-  inputs.ProfileCount = cbProfiles->count();
+  inputs.ProfileCount = FProfileBox->Count();
   inputs.DxCurveGroupCount = lvDxCurveGroups->topLevelItemCount();
   inputs.MacroCount = lvMacros->topLevelItemCount();
   inputs.MacroSelected = SelectedMacro() >= 0;

@@ -24,6 +24,8 @@ class QWidget;
 class TActionRegistry;
 class TDxWarePage;
 class TEngine;
+class TProfileBox;
+class TProfileStatusBar;
 class TScriptOperations;
 class TSummaryPage;
 
@@ -63,12 +65,11 @@ private:
   void BuildMenus();
   QWidget* BuildLeftPanel();
   QWidget* BuildMacroPanel();
-  void BuildStatusBar();
   void ShowShutdownNotice();
   void StoreLayout();
   void ApplyGeometryFromSettings();
-  void RefreshStatusBar();
-  void WireProfileActions();
+  void ConnectPanels();
+  void WireCurveGroupsAndNotes();
   void WireMacroRuns();
   void WireMacroPanel();
   int SelectedMacro() const;
@@ -103,9 +104,10 @@ private:
   // Closing the notice deletes it (a user closes it when nothing seems to happen).
   QPointer<QWidget> FShutdownNotice;
 
+  TProfileBox* FProfileBox = nullptr;
+  TProfileStatusBar* FStatusBar = nullptr;
   QSplitter* splMain = nullptr;
   QSplitter* splMacros = nullptr;
-  QComboBox* cbProfiles = nullptr;
   QTabWidget* pcMain = nullptr;
   QTabWidget* pcInput = nullptr;
   QTabWidget* pcOutput = nullptr;
@@ -118,7 +120,6 @@ private:
   QTreeWidget* lvDxCurves = nullptr;
   TDxWarePage* FDxWarePage = nullptr;
   TSummaryPage* FSummary = nullptr;
-  QMenu* pumProfile = nullptr;
   QMenu* pumThreads = nullptr;
   QTimer* tmrThreads = nullptr;
   QTimer* tmrMacroTabs = nullptr;
@@ -130,7 +131,4 @@ private:
   QObject* FStoreNotesOnLeave = nullptr;
   QMenu* pumLog = nullptr;
   QLabel* lblVoiceMuted = nullptr;
-  QCheckBox* cbProfileTargeting = nullptr;
-  QLabel* sbTargetDelay = nullptr;
-  QLabel* sbTargetApp = nullptr;
 };
