@@ -2,19 +2,29 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class ICurveGroups;
 class QTreeWidget;
+class TActionRegistry;
+class TCurveGroupList;
+class TEngine;
 
 // Input > "3DxWare": the profile's 3D mouse curve groups with the curves of
 // the selected one, above the 3D mouse axes.
 class TDxWarePage final : public QWidget {
   Q_OBJECT
 public:
-  explicit TDxWarePage(QWidget* AParent);
+  TDxWarePage(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent);
+  ~TDxWarePage() override;
 
-  QTreeWidget* CurveGroups() const { return lvDxCurveGroups; }
-  QTreeWidget* Curves() const { return lvDxCurves; }
+  TCurveGroupList* CurveGroups() const { return lvDxCurveGroups; }
 
 private:
-  QTreeWidget* lvDxCurveGroups;
+  void RefreshCurves();
+
+  TEngine& FEngine;
+  std::unique_ptr<ICurveGroups> FGroups;
+  TCurveGroupList* lvDxCurveGroups;
   QTreeWidget* lvDxCurves;
 };

@@ -6,6 +6,7 @@
 #include "app/Engine.h"
 #include "app/ScriptOperations.h"
 #include "ui/ActionRegistry.h"
+#include "ui/CurveGroupList.h"
 #include "ui/DxWarePage.h"
 #include "ui/HidPage.h"
 #include "ui/JoystickOutputPage.h"
@@ -105,7 +106,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
-  WireCurveGroupsAndNotes();
+  WireNotes();
   WireMacroRuns();
   WireMacroPanel();
 
@@ -173,7 +174,11 @@ void TfrmMain::BuildMenus() {
   FActions->Add(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
   FActions->Add(nullptr, QStringLiteral("actDeviceEdit"), QStringLiteral("Edit..."));
   FActions->Add(nullptr, QStringLiteral("actDeviceReconnectAll"), QStringLiteral("Reconnect All"));
-  // The curve lists' and the device curve groups' entries, filled in with the curve editor and the device pages.
+  // The curve group lists' entries; the curve lists' and the device curve
+  // groups' are filled in with the curve editor and the device pages.
+  for (const auto& [name, caption] : {std::pair{"actCurveGroupNew", "New..."}, {"actCurveGroupRename", "Rename..."},
+                                      {"actCurveGroupDuplicate", "Duplicate..."}, {"actCurveGroupDelete", "Delete..."}})
+    FActions->Add(nullptr, QLatin1String(name), QLatin1String(caption));
   FActions->Add(nullptr, QStringLiteral("actCurvesEdit"), QStringLiteral("Edit..."));
   FActions->Add(nullptr, QStringLiteral("actInputCurvesEdit"), QStringLiteral("Edit..."));
   for (const auto& [name, caption] : {std::pair{"actDeviceCurveGroupNew", "New..."}, {"actDeviceCurveGroupRename", "Rename..."},
@@ -314,9 +319,7 @@ QWidget* TfrmMain::BuildLeftPanel() {
   pcInput = new QTabWidget(pcMain);
   pcInput->setObjectName(QStringLiteral("pcInput"));
   pcInput->addTab(new TVoicePage(pcInput), QStringLiteral("Voice"));
-  FDxWarePage = new TDxWarePage(pcInput);
-  lvDxCurveGroups = FDxWarePage->CurveGroups();
-  lvDxCurves = FDxWarePage->Curves();
+  FDxWarePage = new TDxWarePage(FEngine, *FActions, pcInput);
   pcInput->addTab(FDxWarePage, QStringLiteral("3DxWare"));
   pcInput->addTab(new THidPage(pcInput), QStringLiteral("HID"));
   pcMain->addTab(pcInput, QStringLiteral("Input"));
@@ -585,6 +588,7 @@ void TfrmMain::ShowNotices() {
 }
 
 void TfrmMain::ConnectPanels() {
+  connect(FDxWarePage->CurveGroups(), &TCurveGroupList::Listed, this, &TfrmMain::UpdateActionStates);
   connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
   connect(FProfileBox, &TProfileBox::TargetChanged, FStatusBar, &TProfileStatusBar::Refresh);
   connect(FProfileBox, &TProfileBox::AboutToSelect, this, &TfrmMain::StoreNotes);
@@ -594,76 +598,13 @@ void TfrmMain::ConnectPanels() {
   });
 }
 
-void TfrmMain::WireCurveGroupsAndNotes() {
-  TProfileOperations& profiles = FEngine.Profiles();
-  const auto on = [this](const char* AName, auto AHandler) { return FActions->Wire(QLatin1String(AName), this, AHandler); };
-
-  // The 3D mouse curve groups of the profile.
-  pumCurveGroups = new QMenu(lvDxCurveGroups);
-  const auto curveAction = [this](const char* AName, const char* ACaption) {
-    QAction* action = FActions->Add(pumCurveGroups, QLatin1String(AName), QLatin1String(ACaption));
-    return action;
-  };
-  curveAction("actCurveGroupNew", "New...");
-  curveAction("actCurveGroupRename", "Rename...");
-  curveAction("actCurveGroupDuplicate", "Duplicate...");
-  curveAction("actCurveGroupDelete", "Delete...");
-  lvDxCurveGroups->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(lvDxCurveGroups, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumCurveGroups->popup(lvDxCurveGroups->viewport()->mapToGlobal(APos)); });
-  connect(lvDxCurveGroups, &QTreeWidget::itemDoubleClicked, this, [this] {
-    if (Action(QStringLiteral("actCurveGroupRename"))->isEnabled()) Action(QStringLiteral("actCurveGroupRename"))->trigger();
-  });
-  connect(lvDxCurveGroups, &QTreeWidget::currentItemChanged, this, [this] { RefreshCurves(); });
-  new TKeysRunActions(lvDxCurveGroups,
-                      TKeysRunActions::ListKeys(Action(QStringLiteral("actCurveGroupDelete")),
-                                                Action(QStringLiteral("actCurveGroupRename"))),
-                      TKeysRunActions::TKeep::kaWhenRun);
-  const auto groupName = [this] {
-    const QTreeWidgetItem* item = lvDxCurveGroups->currentItem();
-    return item != nullptr ? item->text(0) : QString();
-  };
-  on("actCurveGroupNew", [this, &profiles] {
-    QString name;
-    if (!AskName(this, QStringLiteral("New Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString())) return;
-    const TOutcome outcome = profiles.NewCurveGroup(name);
-    ShowOutcome(this, outcome);
-    RefreshCurveGroups(outcome.Ok ? name.trimmed() : QString());
-  });
-  on("actCurveGroupDuplicate", [this, &profiles, groupName] {
-    const QString source = groupName();
-    QString name = source + QStringLiteral("_1");
-    if (!AskName(this, QStringLiteral("Duplicate Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString()))
-      return;
-    const TOutcome outcome = profiles.DuplicateCurveGroup(SelectedCurveGroup(), name);
-    ShowOutcome(this, outcome);
-    RefreshCurveGroups(outcome.Ok ? name : source);
-  });
-  on("actCurveGroupRename", [this, &profiles, groupName] {
-    const QString old = groupName();
-    QString name = old;
-    if (!AskName(this, QStringLiteral("Rename Curve Group"), QStringLiteral("Enter a name for the curve group."), name, QString())) return;
-    const TOutcome outcome = profiles.RenameCurveGroup(SelectedCurveGroup(), name);
-    ShowOutcome(this, outcome);
-    RefreshCurveGroups(outcome.Ok ? name : old);
-  });
-  on("actCurveGroupDelete", [this, &profiles, groupName] {
-    const QString name = groupName();
-    if (SelectedCurveGroup() < 0 ||
-        !bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Curve Group"),
-                                      QStringLiteral("Are you sure you want to delete the selected curve group?"), name))
-      return;
-    profiles.DeleteCurveGroup(SelectedCurveGroup());
-    RefreshCurveGroups(QString());
-  });
-
+void TfrmMain::WireNotes() {
   // Notes: leaving the field or "Save" stores them.
   FStoreNotesOnLeave = new TRunOnFocusOut(memNotes, [this] { StoreNotes(); });
   pumNotes = new QMenu(memNotes);
   connect(pumNotes->addAction(QStringLiteral("Save")), &QAction::triggered, this, [this] { StoreNotes(); });
   connect(memNotes, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumNotes->popup(memNotes->viewport()->mapToGlobal(APos)); });
-
 }
 
 void TfrmMain::StoreNotes() {
@@ -673,35 +614,6 @@ void TfrmMain::StoreNotes() {
   FEngine.Profiles().SetNotes(lines);
 }
 
-int TfrmMain::SelectedCurveGroup() const {
-  const QTreeWidgetItem* item = lvDxCurveGroups->currentItem();
-  return item != nullptr ? lvDxCurveGroups->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
-}
-
-void TfrmMain::RefreshCurveGroups(const QString& ASelectName) {
-  TProfileOperations& profiles = FEngine.Profiles();
-  profiles.SortCurveGroups();
-  const QSignalBlocker block(lvDxCurveGroups);
-  lvDxCurveGroups->clear();
-  if (const TSKWProfile* profile = profiles.Current()) {
-    for (int i = 0; i < profile->CurveGroups.List.Count(); ++i)
-      lvDxCurveGroups->addTopLevelItem(new QTreeWidgetItem({profile->CurveGroups.List.Key(i)}));
-    const int index = ASelectName.isEmpty() ? 0 : qMax(0, profiles.CurveGroupIndex(ASelectName));
-    if (index < lvDxCurveGroups->topLevelItemCount()) lvDxCurveGroups->setCurrentItem(lvDxCurveGroups->topLevelItem(index));
-  }
-  RefreshCurves();
-  UpdateActionStates();
-}
-
-void TfrmMain::RefreshCurves() {
-  lvDxCurves->clear();
-  const TSKWProfile* profile = FEngine.Profiles().Current();
-  const int group = SelectedCurveGroup();
-  if (profile == nullptr || group < 0 || group >= profile->CurveGroups.List.Count()) return;
-  const TCurveGroup& curves = profile->CurveGroups.List[group];
-  for (int i = 0; i < curves.Curves.Count(); ++i) lvDxCurves->addTopLevelItem(new QTreeWidgetItem({curves.Curves[i].Axis}));
-}
-
 void TfrmMain::RefreshProfileViews() {
   TProfileOperations& profiles = FEngine.Profiles();
   FProfileBox->Refresh();
@@ -709,7 +621,7 @@ void TfrmMain::RefreshProfileViews() {
   memNotes->setEnabled(profile != nullptr);
   memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
   RefreshMacroList(QString());
-  RefreshCurveGroups(QString());  // also re-evaluates the actions
+  FDxWarePage->CurveGroups()->Refresh(QString());  // also re-evaluates the actions
   FSummary->Refresh();
   FStatusBar->Refresh();
 }
@@ -718,7 +630,7 @@ void TfrmMain::UpdateActionStates() {
   const TSKWProfile* profile = FEngine.Profiles().Current();
   TActionInputs inputs;
   inputs.ProfileCount = FProfileBox->Count();
-  inputs.DxCurveGroupCount = lvDxCurveGroups->topLevelItemCount();
+  inputs.DxCurveGroupCount = FDxWarePage->CurveGroups()->topLevelItemCount();
   inputs.MacroCount = lvMacros->topLevelItemCount();
   inputs.MacroSelected = SelectedMacro() >= 0;
   inputs.TriggersPageActive = pcMacros->currentIndex() == 0;

@@ -69,7 +69,7 @@ private:
   void StoreLayout();
   void ApplyGeometryFromSettings();
   void ConnectPanels();
-  void WireCurveGroupsAndNotes();
+  void WireNotes();
   void WireMacroRuns();
   void WireMacroPanel();
   int SelectedMacro() const;
@@ -92,10 +92,7 @@ private:
   // during the shutdown at once.
   void QueueNotice(const TOutcome& AOutcome);
   void ShowNotices();
-  void RefreshCurveGroups(const QString& ASelectName);
-  void RefreshCurves();
   void StoreNotes();
-  int SelectedCurveGroup() const;
 
   TEngine& FEngine;
   std::unique_ptr<TActionRegistry> FActions;
@@ -116,15 +113,12 @@ private:
   QTreeWidget* lvTriggers = nullptr;
   QTreeWidget* lvScript = nullptr;
   QTreeWidget* lvThreads = nullptr;
-  QTreeWidget* lvDxCurveGroups = nullptr;
-  QTreeWidget* lvDxCurves = nullptr;
   TDxWarePage* FDxWarePage = nullptr;
   TSummaryPage* FSummary = nullptr;
   QMenu* pumThreads = nullptr;
   QTimer* tmrThreads = nullptr;
   QTimer* tmrMacroTabs = nullptr;
   std::unique_ptr<TScriptOperations> FScripts;
-  QMenu* pumCurveGroups = nullptr;
   QMenu* pumNotes = nullptr;
   QPlainTextEdit* memLog = nullptr;
   QPlainTextEdit* memNotes = nullptr;

@@ -14,13 +14,17 @@
 
 QTreeWidget* NewList(QWidget* AParent, const QString& AName, const QStringList& AColumns) {
   auto* list = new QTreeWidget(AParent);
-  list->setObjectName(AName);
-  list->setHeaderLabels(AColumns);
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setAlternatingRowColors(false);
-  list->header()->setStretchLastSection(true);
+  SetUpList(list, AName, AColumns);
   return list;
+}
+
+void SetUpList(QTreeWidget* AList, const QString& AName, const QStringList& AColumns) {
+  AList->setObjectName(AName);
+  AList->setHeaderLabels(AColumns);
+  AList->setRootIsDecorated(false);
+  AList->setUniformRowHeights(true);
+  AList->setAlternatingRowColors(false);
+  AList->header()->setStretchLastSection(true);
 }
 
 QGroupBox* NewGroup(QWidget* AParent, const QString& ATitle, QWidget* AContent) {

@@ -14,6 +14,8 @@ struct TOutcome;
 
 // A flat list with the window's look; AName is its object name.
 QTreeWidget* NewList(QWidget* AParent, const QString& AName, const QStringList& AColumns);
+// Gives AList that look.
+void SetUpList(QTreeWidget* AList, const QString& AName, const QStringList& AColumns);
 // A titled group around AContent.
 QGroupBox* NewGroup(QWidget* AParent, const QString& ATitle, QWidget* AContent);
 // A button that runs AAction and follows its enabled state and tooltip.
