@@ -12,6 +12,7 @@
 #include "ui/JoystickOutputPage.h"
 #include "ui/KeyboardOutputPage.h"
 #include "ui/KeysRunActions.h"
+#include "ui/LogPanel.h"
 #include "ui/MouseAbsPage.h"
 #include "ui/MouseRelPage.h"
 #include "ui/PanelParts.h"
@@ -89,15 +90,6 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   setStatusBar(FStatusBar);
   ConnectPanels();
 
-  FEngine.FOnLogLine = [this](const QString& ALine) {
-    const bool first = memLog->document()->isEmpty();
-    memLog->appendPlainText(ALine);
-    // The first append leaves the text cursor at the end of the first line,
-    // and showing the page scrolls to the cursor: sideways, hiding the start
-    // of every line, when that line is wider than the page.
-    if (first) memLog->moveCursor(QTextCursor::Start);
-  };
-  FEngine.FOnLogCleared = [this] { memLog->clear(); };
   FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
   FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
@@ -107,7 +99,6 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
   WireNotes();
-  WireMacroRuns();
   WireMacroPanel();
 
   FEngine.Create();
@@ -118,8 +109,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   pcInput->setCurrentIndex(qBound(0, settings.RecentInputTab, pcInput->count() - 1));
   pcOutput->setCurrentIndex(qBound(0, settings.RecentOutputTab, pcOutput->count() - 1));
   pcMacros->setCurrentIndex(qBound(0, settings.RecentMacroTab, pcMacros->count() - 1));
-  for (QAction* item : pumLog->actions())
-    if (item->isCheckable()) item->setChecked(LogFilter(FEngine.Settings(), static_cast<TLogType>(item->data().toInt())));
+  FLog->ReadSettings();
   Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
   resize(settings.frmMainWidth, settings.frmMainHeight);
   RefreshProfileViews();
@@ -127,18 +117,19 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
 
 TfrmMain::~TfrmMain() {
   delete FStoreNotesOnLeave;  // the notes may still lose the focus while the window goes
-  FEngine.FOnLogLine = nullptr;
-  FEngine.FOnLogCleared = nullptr;
   FEngine.FOnStartupReset = nullptr;
   FEngine.FOnShowShutdownNotice = nullptr;
   FEngine.FOnStoreLayout = nullptr;
   FEngine.FOnCloseAgain = nullptr;
   FEngine.FOnProfileShown = nullptr;
   FEngine.FOnNotice = nullptr;
-  FEngine.Macros().FOnTasksChanged = nullptr;
 }
 
 QAction* TfrmMain::Action(const QString& AName) const { return FActions->Action(AName); }
+
+QPlainTextEdit* TfrmMain::LogArea() const { return FLog->LogArea(); }
+
+QMenu* TfrmMain::LogMenu() const { return FLog->LogMenu(); }
 
 void TfrmMain::BuildMenus() {
   QMenuBar* bar = menuBar();
@@ -335,44 +326,8 @@ QWidget* TfrmMain::BuildLeftPanel() {
   FSummary = new TSummaryPage(FEngine, *FActions, pcMain);
   pcMain->addTab(FSummary, QStringLiteral("Summary"));
 
-  auto* logPage = new QWidget(pcMain);
-  {
-    auto* l = new QVBoxLayout(logPage);
-    l->setContentsMargins(4, 4, 4, 4);
-    lvThreads = NewList(logPage, QStringLiteral("lvThreads"), {QString(), QStringLiteral("ID"), QStringLiteral("Macro")});
-    lvThreads->setColumnWidth(0, 1);
-    lvThreads->setColumnWidth(1, 35);
-    lvThreads->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    lvThreads->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* running = NewGroup(logPage, QStringLiteral("Running Macros"), lvThreads);
-    running->setMaximumHeight(160);
-    l->addWidget(running);
-    memLog = new QPlainTextEdit(logPage);
-    memLog->setObjectName(QStringLiteral("memLog"));
-    memLog->setReadOnly(true);
-    memLog->setMaximumBlockCount(TLogLines::MaxLines);
-    memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memLog->setFont(QFont(QStringLiteral("Monospace"), 9));
-    memLog->setContextMenuPolicy(Qt::CustomContextMenu);
-    l->addWidget(NewGroup(logPage, QStringLiteral("Activity"), memLog), 1);
-
-    pumLog = new QMenu(memLog);
-    pumLog->setObjectName(QStringLiteral("pumLog"));
-    for (const auto& [caption, type] :
-         {std::pair{"System", TLogType::ltSystem}, {"Voice", TLogType::ltVoice}, {"3DxWare", TLogType::lt3DxWare},
-          {"Devices", TLogType::ltDevice}, {"Drivers", TLogType::ltHID}, {"Script", TLogType::ltScript}}) {
-      QAction* item = pumLog->addAction(QLatin1String(caption));
-      item->setCheckable(true);
-      item->setData(static_cast<int>(type));
-      connect(item, &QAction::triggered, this,
-              [this, type](bool AChecked) { LogFilter(FEngine.Settings(), type) = AChecked; });
-    }
-    pumLog->addSeparator();
-    connect(pumLog->addAction(QStringLiteral("Clear")), &QAction::triggered, this, [this] { FEngine.ClearLog(); });
-    connect(memLog, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) { pumLog->popup(memLog->viewport()->mapToGlobal(APos)); });
-  }
-  pcMain->addTab(logPage, QStringLiteral("Log"));
+  FLog = new TLogPanel(FEngine, *FActions, pcMain);
+  pcMain->addTab(FLog, QStringLiteral("Log"));
 
   auto* notes = new QTabWidget(pcMain);
   notes->setObjectName(QStringLiteral("pcNotes"));
@@ -652,39 +607,3 @@ void TfrmMain::UpdateActionStates() {
     if (QMenu* menu = FActions->Menu(QLatin1String(name))) menu->menuAction()->setEnabled(states.value(QLatin1String(name), true));
 }
 
-void TfrmMain::WireMacroRuns() {
-  TMacroControl& macros = FEngine.Macros();
-  // The running-macros list is rebuilt once, 50 ms after a change; changes
-  // while a rebuild is pending join it instead of putting it off, or a macro
-  // that starts short macros faster than that would keep the list empty.
-  tmrThreads = new QTimer(this);
-  tmrThreads->setObjectName(QStringLiteral("tmrThreads"));
-  tmrThreads->setSingleShot(true);
-  tmrThreads->setInterval(50);
-  connect(tmrThreads, &QTimer::timeout, this, [this, &macros] {
-    lvThreads->clear();
-    for (const TMacroControl::TTaskRow& row : macros.RunningTasks()) {
-      auto* item = new QTreeWidgetItem({QString(), QString::number(row.Id), row.Desc});
-      item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-      lvThreads->addTopLevelItem(item);
-    }
-  });
-  macros.FOnTasksChanged = [this] {
-    if (!tmrThreads->isActive()) tmrThreads->start();
-  };
-
-  pumThreads = new QMenu(lvThreads);
-  pumThreads->setObjectName(QStringLiteral("pumThreads"));
-  connect(pumThreads->addAction(QStringLiteral("Terminate")), &QAction::triggered, this, [this, &macros] {
-    if (const QTreeWidgetItem* item = lvThreads->currentItem()) macros.TerminateTask(item->text(1).toULongLong());
-    lvThreads->setFocus();
-  });
-  connect(pumThreads->addAction(QStringLiteral("Terminate All")), &QAction::triggered, this, [this, &macros] {
-    macros.TerminateAllTasks();
-    lvThreads->setFocus();
-  });
-  connect(lvThreads, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumThreads->popup(lvThreads->viewport()->mapToGlobal(APos)); });
-
-  FActions->Wire(QStringLiteral("actMacroStopAll"), this, [&macros] { macros.TerminateAllTasks(); })->setEnabled(true);
-}

@@ -24,6 +24,7 @@ class QWidget;
 class TActionRegistry;
 class TDxWarePage;
 class TEngine;
+class TLogPanel;
 class TProfileBox;
 class TProfileStatusBar;
 class TScriptOperations;
@@ -41,8 +42,8 @@ public:
   ~TfrmMain() override;
 
   QAction* Action(const QString& AName) const;
-  QPlainTextEdit* LogArea() const { return memLog; }
-  QMenu* LogMenu() const { return pumLog; }
+  QPlainTextEdit* LogArea() const;
+  QMenu* LogMenu() const;
   // The "Shutting Down" notice until it is closed, else nullptr.
   QWidget* ShutdownNotice() const { return FShutdownNotice; }
 
@@ -70,7 +71,6 @@ private:
   void ApplyGeometryFromSettings();
   void ConnectPanels();
   void WireNotes();
-  void WireMacroRuns();
   void WireMacroPanel();
   int SelectedMacro() const;
   int SelectedScriptLine() const;
@@ -112,17 +112,13 @@ private:
   QTreeWidget* lvMacros = nullptr;
   QTreeWidget* lvTriggers = nullptr;
   QTreeWidget* lvScript = nullptr;
-  QTreeWidget* lvThreads = nullptr;
   TDxWarePage* FDxWarePage = nullptr;
   TSummaryPage* FSummary = nullptr;
-  QMenu* pumThreads = nullptr;
-  QTimer* tmrThreads = nullptr;
+  TLogPanel* FLog = nullptr;
   QTimer* tmrMacroTabs = nullptr;
   std::unique_ptr<TScriptOperations> FScripts;
   QMenu* pumNotes = nullptr;
-  QPlainTextEdit* memLog = nullptr;
   QPlainTextEdit* memNotes = nullptr;
   QObject* FStoreNotesOnLeave = nullptr;
-  QMenu* pumLog = nullptr;
   QLabel* lblVoiceMuted = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "app/Engine.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/MainWindow.h"
+#include "tests/fixtures/SimEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,7 @@ QStringList Captions(const QMenu* AMenu) {
   return captions;
 }
 
-class MainWindowTest : public ::testing::Test {
-protected:
-  QTemporaryDir Root;
-  TSimPlatform Sim{Root.path()};
-  TManualMainThread MainThread;
-  TIdleComponents Idle;
-  TEngine Engine{Sim.Platform, MainThread, Idle.All()};
-};
+class MainWindowTest : public TSimEngineTest {};
 
 TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
   TfrmMain window(Engine);
@@ -97,44 +91,6 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
   EXPECT_EQ(Captions(window.LogMenu()), (QStringList{"System", "Voice", "3DxWare", "Devices", "Drivers", "Script", "Clear"}));
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("sbTargetApp"))->text(), QStringLiteral("No Profile Target Defined"));
   EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("cbProfileTargeting"))->text(), QStringLiteral("Enable Profile Targeting"));
-}
-
-TEST_F(MainWindowTest, LogMenuSetsFiltersAndClears) {
-  TfrmMain window(Engine);
-  QAction* devices = nullptr;
-  QAction* clear = nullptr;
-  for (QAction* item : window.LogMenu()->actions()) {
-    if (item->text() == QStringLiteral("Devices")) devices = item;
-    if (item->text() == QStringLiteral("Clear")) clear = item;
-  }
-  ASSERT_NE(devices, nullptr);
-  EXPECT_TRUE(devices->isChecked());
-  devices->trigger();
-  EXPECT_FALSE(Engine.Settings().LogShowDevice);
-  Engine.Log(TLogType::ltDevice, QStringLiteral("hidden"));
-  Engine.Log(TLogType::ltSystem, QStringLiteral("shown"));
-  EXPECT_FALSE(window.LogArea()->toPlainText().contains(QStringLiteral("hidden")));
-  EXPECT_TRUE(window.LogArea()->toPlainText().endsWith(QStringLiteral("SYSTEM> shown")));
-  clear->trigger();
-  EXPECT_TRUE(window.LogArea()->toPlainText().isEmpty());
-  EXPECT_EQ(Engine.LogLines().Count(), 0);
-}
-
-TEST_F(MainWindowTest, LogPageOpensAtTheLeft) {
-  TfrmMain window(Engine);
-  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
-  pages->setCurrentIndex(0);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  // A left panel narrower than the log lines, and lines logged while the page is hidden.
-  auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splMain"));
-  splitter->setSizes({160, window.width() - 160});
-  Engine.Log(TLogType::ltSystem, QStringLiteral("a line logged while the Log page is hidden"));
-  pages->setCurrentIndex(pages->indexOf(window.LogArea()->parentWidget()->parentWidget()));
-  ASSERT_TRUE(window.LogArea()->isVisible());
-  QCoreApplication::processEvents();
-  EXPECT_GT(window.LogArea()->horizontalScrollBar()->maximum(), 0) << "the lines are wider than the page";
-  EXPECT_EQ(window.LogArea()->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
