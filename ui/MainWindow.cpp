@@ -15,10 +15,10 @@
 #include "ui/LogPanel.h"
 #include "ui/MouseAbsPage.h"
 #include "ui/MouseRelPage.h"
+#include "ui/NotesPanel.h"
 #include "ui/PanelParts.h"
 #include "ui/ProfileBox.h"
 #include "ui/ProfileStatusBar.h"
-#include "ui/RunOnFocusOut.h"
 #include "ui/SimpleMessage.h"
 #include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
@@ -98,7 +98,6 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
-  WireNotes();
   WireMacroPanel();
 
   FEngine.Create();
@@ -116,7 +115,6 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
 }
 
 TfrmMain::~TfrmMain() {
-  delete FStoreNotesOnLeave;  // the notes may still lose the focus while the window goes
   FEngine.FOnStartupReset = nullptr;
   FEngine.FOnShowShutdownNotice = nullptr;
   FEngine.FOnStoreLayout = nullptr;
@@ -329,14 +327,8 @@ QWidget* TfrmMain::BuildLeftPanel() {
   FLog = new TLogPanel(FEngine, *FActions, pcMain);
   pcMain->addTab(FLog, QStringLiteral("Log"));
 
-  auto* notes = new QTabWidget(pcMain);
-  notes->setObjectName(QStringLiteral("pcNotes"));
-  memNotes = new QPlainTextEdit(notes);
-  memNotes->setObjectName(QStringLiteral("memNotes"));
-  memNotes->setEnabled(false);
-  memNotes->setContextMenuPolicy(Qt::CustomContextMenu);
-  notes->addTab(memNotes, QStringLiteral("Profile"));
-  pcMain->addTab(notes, QStringLiteral("Notes"));
+  FNotes = new TNotesPanel(FEngine, pcMain);
+  pcMain->addTab(FNotes, QStringLiteral("Notes"));
 
   layout->addWidget(pcMain, 1);
   return panel;
@@ -546,35 +538,16 @@ void TfrmMain::ConnectPanels() {
   connect(FDxWarePage->CurveGroups(), &TCurveGroupList::Listed, this, &TfrmMain::UpdateActionStates);
   connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
   connect(FProfileBox, &TProfileBox::TargetChanged, FStatusBar, &TProfileStatusBar::Refresh);
-  connect(FProfileBox, &TProfileBox::AboutToSelect, this, &TfrmMain::StoreNotes);
+  connect(FProfileBox, &TProfileBox::AboutToSelect, FNotes, &TNotesPanel::Store);
   connect(FProfileBox, &TProfileBox::TutorialSelected, this, [this] {
     pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
-    findChild<QTabWidget*>(QStringLiteral("pcNotes"))->setCurrentIndex(0);
+    FNotes->ShowProfileNotes();
   });
 }
 
-void TfrmMain::WireNotes() {
-  // Notes: leaving the field or "Save" stores them.
-  FStoreNotesOnLeave = new TRunOnFocusOut(memNotes, [this] { StoreNotes(); });
-  pumNotes = new QMenu(memNotes);
-  connect(pumNotes->addAction(QStringLiteral("Save")), &QAction::triggered, this, [this] { StoreNotes(); });
-  connect(memNotes, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumNotes->popup(memNotes->viewport()->mapToGlobal(APos)); });
-}
-
-void TfrmMain::StoreNotes() {
-  if (FEngine.Profiles().Current() == nullptr || !memNotes->isEnabled()) return;
-  QStringList lines = memNotes->toPlainText().split(QLatin1Char('\n'));
-  if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
-  FEngine.Profiles().SetNotes(lines);
-}
-
 void TfrmMain::RefreshProfileViews() {
-  TProfileOperations& profiles = FEngine.Profiles();
   FProfileBox->Refresh();
-  const TSKWProfile* profile = profiles.Current();
-  memNotes->setEnabled(profile != nullptr);
-  memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
+  FNotes->Refresh();
   RefreshMacroList(QString());
   FDxWarePage->CurveGroups()->Refresh(QString());  // also re-evaluates the actions
   FSummary->Refresh();

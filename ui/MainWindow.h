@@ -24,6 +24,7 @@ class QWidget;
 class TActionRegistry;
 class TDxWarePage;
 class TEngine;
+class TNotesPanel;
 class TLogPanel;
 class TProfileBox;
 class TProfileStatusBar;
@@ -70,7 +71,6 @@ private:
   void StoreLayout();
   void ApplyGeometryFromSettings();
   void ConnectPanels();
-  void WireNotes();
   void WireMacroPanel();
   int SelectedMacro() const;
   int SelectedScriptLine() const;
@@ -92,7 +92,6 @@ private:
   // during the shutdown at once.
   void QueueNotice(const TOutcome& AOutcome);
   void ShowNotices();
-  void StoreNotes();
 
   TEngine& FEngine;
   std::unique_ptr<TActionRegistry> FActions;
@@ -115,10 +114,8 @@ private:
   TDxWarePage* FDxWarePage = nullptr;
   TSummaryPage* FSummary = nullptr;
   TLogPanel* FLog = nullptr;
+  TNotesPanel* FNotes = nullptr;
   QTimer* tmrMacroTabs = nullptr;
   std::unique_ptr<TScriptOperations> FScripts;
-  QMenu* pumNotes = nullptr;
-  QPlainTextEdit* memNotes = nullptr;
-  QObject* FStoreNotesOnLeave = nullptr;
   QLabel* lblVoiceMuted = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +130,24 @@ TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
   EXPECT_EQ(Engine.Profiles().Current()->TargetApp, QStringLiteral("Game Window"));
   EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetApp"))->text(), QStringLiteral("Game Window"));
   EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetDelay"))->text(), QStringLiteral("150 ms"));
+}
+
+TEST_F(ProfileWindowTest, ChoosingATutorialKeepsTheNotesFirstAndOpensOnItsNotes) {
+  TypeIntoInputBox(QStringLiteral("Tutorial 1"));
+  Trigger("actProfileNew");
+  emit Profiles()->activated(ProfileNames().indexOf(QStringLiteral("Default")));
+  const QString defaultFile = Engine.Profiles().Current()->FullPath;
+  Window->findChild<QPlainTextEdit*>(QStringLiteral("memNotes"))->setPlainText(QStringLiteral("typed, not yet left"));
+  auto* pages = Window->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+  pages->setCurrentIndex(0);
+
+  emit Profiles()->activated(ProfileNames().indexOf(QStringLiteral("Tutorial 1")));
+  EXPECT_EQ(Engine.Profiles().Current()->Name, QStringLiteral("Tutorial 1"));
+  EXPECT_EQ(pages->currentWidget(), Window->findChild<QTabWidget*>(QStringLiteral("pcNotes")));
+  TSKWProfile saved(QStringLiteral("Default"), false);
+  saved.FullPath = defaultFile;
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.Notes, QStringList{QStringLiteral("typed, not yet left")});
 }
 
 TEST_F(ProfileWindowTest, DoubleClickOnTheStatusBarEditsTheTarget) {
