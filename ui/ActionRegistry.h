@@ -25,10 +25,11 @@ public:
   QAction* Action(const QString& AName) const { return FActions.value(AName); }
   QMenu* Menu(const QString& AName) const { return FMenus.value(AName); }
 
-  // Runs AHandler on every trigger of AName (made without a caption when it
-  // is missing). From then on the action follows the enabling rules.
-  template <typename FnT>
-  QAction* Wire(const QString& AName, const QObject* AContext, FnT AHandler) {
+  // Runs AHandler (a function, or a method of AContext) on every trigger of
+  // AName, while AContext lives; the action is made without a caption when it
+  // is missing. From then on the action follows the enabling rules.
+  template <typename ContextT, typename FnT>
+  QAction* Wire(const QString& AName, ContextT* AContext, FnT AHandler) {
     QAction* action = Action(AName);
     if (action == nullptr) action = Add(nullptr, AName, QString());
     QObject::connect(action, &QAction::triggered, AContext, std::move(AHandler));

@@ -13,6 +13,7 @@
 #include "ui/KeyboardOutputPage.h"
 #include "ui/KeysRunActions.h"
 #include "ui/LogPanel.h"
+#include "ui/MacroPanel.h"
 #include "ui/MouseAbsPage.h"
 #include "ui/MouseRelPage.h"
 #include "ui/NotesPanel.h"
@@ -81,7 +82,8 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   splMain->setObjectName(QStringLiteral("splMain"));
   splMain->setChildrenCollapsible(false);
   splMain->addWidget(BuildLeftPanel());
-  splMain->addWidget(BuildMacroPanel());
+  FMacros = new TMacroPanel(FEngine, *FActions, this);
+  splMain->addWidget(FMacros);
   splMain->setStretchFactor(0, 0);
   splMain->setStretchFactor(1, 1);
   centralLayout->addWidget(splMain);
@@ -98,7 +100,6 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
-  WireMacroPanel();
 
   FEngine.Create();
 
@@ -107,7 +108,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   pcMain->setCurrentIndex(qBound(0, settings.RecentTab, pcMain->count() - 1));
   pcInput->setCurrentIndex(qBound(0, settings.RecentInputTab, pcInput->count() - 1));
   pcOutput->setCurrentIndex(qBound(0, settings.RecentOutputTab, pcOutput->count() - 1));
-  pcMacros->setCurrentIndex(qBound(0, settings.RecentMacroTab, pcMacros->count() - 1));
+  FMacros->ReadPage(settings);
   FLog->ReadSettings();
   Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
   resize(settings.frmMainWidth, settings.frmMainHeight);
@@ -334,82 +335,6 @@ QWidget* TfrmMain::BuildLeftPanel() {
   return panel;
 }
 
-QWidget* TfrmMain::BuildMacroPanel() {
-  auto* content = new QWidget(this);
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(6, 6, 6, 6);
-
-  lblVoiceMuted = new QLabel(QStringLiteral("Voice Muted"), content);
-  lblVoiceMuted->setObjectName(QStringLiteral("lblVoiceMuted"));
-  lblVoiceMuted->setAlignment(Qt::AlignCenter);
-  lblVoiceMuted->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: white; background: palette(highlight); padding: 4px; }"));
-  lblVoiceMuted->setVisible(false);
-  layout->addWidget(lblVoiceMuted);
-
-  auto* buttons = new QHBoxLayout;
-  for (const auto& [name, caption] : {std::pair{"actMacroNew", "New"}, {"actMacroRename", "Rename"},
-                                      {"actMacroDuplicate", "Duplicate"}, {"actMacroDelete", "Delete"},
-                                      {"actMacroRun", "Run"}})
-    buttons->addWidget(NewButton(content, Action(QLatin1String(name)), QLatin1String(caption)));
-  buttons->addStretch();
-  layout->addLayout(buttons);
-
-  splMacros = new QSplitter(Qt::Vertical, content);
-  splMacros->setObjectName(QStringLiteral("splMacros"));
-  splMacros->setChildrenCollapsible(false);
-  lvMacros = NewList(splMacros, QStringLiteral("lvMacros"), {QStringLiteral("Name")});
-  splMacros->addWidget(lvMacros);
-
-  pcMacros = new QTabWidget(splMacros);
-  pcMacros->setObjectName(QStringLiteral("pcMacros"));
-  auto* triggers = new QWidget(pcMacros);
-  {
-    auto* t = new QVBoxLayout(triggers);
-    auto* row = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Add"), triggers);
-    add->setObjectName(QStringLiteral("btnTriggerAdd"));
-    add->setEnabled(false);
-    row->addWidget(add);
-    row->addWidget(NewButton(triggers, Action(QStringLiteral("actTriggerDelete")), QStringLiteral("Delete")));
-    row->addWidget(NewButton(triggers, Action(QStringLiteral("actTriggerEdit")), QStringLiteral("Edit")));
-    row->addStretch();
-    t->addLayout(row);
-    lvTriggers = NewList(triggers, QStringLiteral("lvTriggers"), {QStringLiteral("Trigger")});
-    t->addWidget(lvTriggers);
-  }
-  pcMacros->addTab(triggers, QStringLiteral("Triggers"));
-  auto* scriptPage = new QWidget(pcMacros);
-  {
-    auto* s = new QVBoxLayout(scriptPage);
-    auto* row = new QHBoxLayout;
-    auto* add = new QToolButton(scriptPage);
-    add->setObjectName(QStringLiteral("btnScriptAdd"));
-    add->setText(QStringLiteral("Add"));
-    add->setToolTip(QStringLiteral("Add a script command"));
-    add->setPopupMode(QToolButton::InstantPopup);
-    add->setMenu(FActions->Menu(QStringLiteral("mnuScript")));
-    add->setEnabled(false);
-    row->addWidget(add);
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptDelete")), QStringLiteral("Delete")));
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptUp")), QStringLiteral("Up")));
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptDown")), QStringLiteral("Down")));
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptEdit")), QStringLiteral("Edit")));
-    row->addStretch();
-    s->addLayout(row);
-    lvScript = NewList(scriptPage, QStringLiteral("lvScript"), {QStringLiteral("Script")});
-    s->addWidget(lvScript);
-  }
-  pcMacros->addTab(scriptPage, QStringLiteral("Script"));
-  splMacros->addWidget(pcMacros);
-  splMacros->setStretchFactor(0, 1);
-  splMacros->setStretchFactor(1, 0);
-  layout->addWidget(splMacros, 1);
-
-  auto* group = NewGroup(this, QStringLiteral("Macros"), content);
-  group->setObjectName(QStringLiteral("gbMacros"));
-  return group;
-}
-
 void TfrmMain::ApplyGeometryFromSettings() {
   const bwkTSettings& s = FEngine.Settings();
   QRect wanted(s.frmMainLeft, s.frmMainTop, qMax(s.frmMainWidth, minimumWidth()), qMax(s.frmMainHeight, minimumHeight()));
@@ -427,8 +352,7 @@ void TfrmMain::ApplyGeometryFromSettings() {
   move(wanted.topLeft());
   resize(wanted.size());
   splMain->setSizes({s.TabBarWidth, qMax(1, width() - s.TabBarWidth)});
-  const int total = splMacros->height() > 0 ? splMacros->height() : height() / 2;
-  splMacros->setSizes({qMax(1, total - s.pcMacrosHeight), s.pcMacrosHeight});
+  FMacros->ApplyPagesHeight(s, height() / 2);
 }
 
 void TfrmMain::showEvent(QShowEvent* AEvent) {
@@ -436,7 +360,7 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   if (FFirstShowDone) return;
   FFirstShowDone = true;
   bwkTSettings& s = FEngine.Settings();
-  lblVoiceMuted->setVisible(s.VoiceMuted);
+  FMacros->ShowVoiceMuted(s.VoiceMuted);
   Action(QStringLiteral("actViewTooltips"))->setChecked(s.ShowHints);
   Action(QStringLiteral("actViewStayOnTop"))->setChecked(s.StayOnTop);
   ApplyGeometryFromSettings();
@@ -461,9 +385,7 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
 void TfrmMain::ResetLayout() {
   move(100, 100);
   splMain->setSizes({static_cast<int>(std::lround(width() / 2.65)), width()});
-  const int macroPanel = splMacros->height();
-  const int pages = static_cast<int>(std::lround(macroPanel / 3.0));
-  splMacros->setSizes({macroPanel - pages, pages});
+  FMacros->ResetLayout();
 }
 
 void TfrmMain::SetWindowSize1024x720() {
@@ -510,9 +432,8 @@ void TfrmMain::StoreLayout() {
   s.RecentTab = pcMain->currentIndex();
   s.RecentInputTab = pcInput->currentIndex();
   s.RecentOutputTab = pcOutput->currentIndex();
-  s.RecentMacroTab = pcMacros->currentIndex();
   s.TabBarWidth = splMain->sizes().value(0, s.TabBarWidth);
-  s.pcMacrosHeight = splMacros->sizes().value(1, s.pcMacrosHeight);
+  FMacros->StoreLayout(s);
 }
 
 void TfrmMain::QueueNotice(const TOutcome& AOutcome) {
@@ -535,6 +456,7 @@ void TfrmMain::ShowNotices() {
 }
 
 void TfrmMain::ConnectPanels() {
+  connect(FMacros, &TMacroPanel::ActionInputsChanged, this, &TfrmMain::UpdateActionStates);
   connect(FDxWarePage->CurveGroups(), &TCurveGroupList::Listed, this, &TfrmMain::UpdateActionStates);
   connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
   connect(FProfileBox, &TProfileBox::TargetChanged, FStatusBar, &TProfileStatusBar::Refresh);
@@ -548,29 +470,17 @@ void TfrmMain::ConnectPanels() {
 void TfrmMain::RefreshProfileViews() {
   FProfileBox->Refresh();
   FNotes->Refresh();
-  RefreshMacroList(QString());
+  FMacros->Refresh();
   FDxWarePage->CurveGroups()->Refresh(QString());  // also re-evaluates the actions
   FSummary->Refresh();
   FStatusBar->Refresh();
 }
 
 void TfrmMain::UpdateActionStates() {
-  const TSKWProfile* profile = FEngine.Profiles().Current();
   TActionInputs inputs;
   inputs.ProfileCount = FProfileBox->Count();
   inputs.DxCurveGroupCount = FDxWarePage->CurveGroups()->topLevelItemCount();
-  inputs.MacroCount = lvMacros->topLevelItemCount();
-  inputs.MacroSelected = SelectedMacro() >= 0;
-  inputs.TriggersPageActive = pcMacros->currentIndex() == 0;
-  inputs.ScriptPageActive = pcMacros->currentIndex() == 1;
-  inputs.TriggerIndex = lvTriggers->currentItem() != nullptr ? lvTriggers->indexOfTopLevelItem(lvTriggers->currentItem()) : -1;
-  inputs.ScriptCount = lvScript->topLevelItemCount();
-  inputs.ScriptIndex = SelectedScriptLine();
-  if (profile != nullptr && inputs.MacroSelected && inputs.ScriptIndex >= 0 && inputs.ScriptIndex < inputs.ScriptCount) {
-    const auto& lines = profile->Macros.List[SelectedMacro()].Script.List;
-    if (inputs.ScriptIndex < lines.Count())
-      inputs.SelectedLineEditable = TScriptOperations::CanEditLine(lines[inputs.ScriptIndex].Command);
-  }
+  FMacros->FillActionInputs(inputs);
   const QHash<QString, bool> states = EvaluateActionRules(inputs);
   // Only what this build has wired follows the rules; the rest stays disabled.
   for (const QString& name : FActions->Wired()) FActions->Action(name)->setEnabled(states.value(name, true));

@@ -50,17 +50,14 @@ void TProfileBox::Refresh() {
 int TProfileBox::Count() const { return cbProfiles->count(); }
 
 void TProfileBox::Wire() {
-  const auto on = [this](const char* AName, void (TProfileBox::*AHandler)()) {
-    FActions.Wire(QLatin1String(AName), this, [this, AHandler] { (this->*AHandler)(); });
-  };
-  on("actProfileNew", &TProfileBox::NewProfile);
-  on("actProfileRename", &TProfileBox::RenameProfile);
-  on("actProfileDuplicate", &TProfileBox::DuplicateProfile);
-  on("actProfileDelete", &TProfileBox::DeleteProfile);
-  on("actProfileExplore", &TProfileBox::ExploreProfile);
-  on("actProfileEditTarget", &TProfileBox::EditTarget);
-  on("actProfileImport", &TProfileBox::ImportProfiles);
-  on("actProfileBackup", &TProfileBox::BackupProfiles);
+  FActions.Wire(QStringLiteral("actProfileNew"), this, &TProfileBox::NewProfile);
+  FActions.Wire(QStringLiteral("actProfileRename"), this, &TProfileBox::RenameProfile);
+  FActions.Wire(QStringLiteral("actProfileDuplicate"), this, &TProfileBox::DuplicateProfile);
+  FActions.Wire(QStringLiteral("actProfileDelete"), this, &TProfileBox::DeleteProfile);
+  FActions.Wire(QStringLiteral("actProfileExplore"), this, &TProfileBox::ExploreProfile);
+  FActions.Wire(QStringLiteral("actProfileEditTarget"), this, &TProfileBox::EditTarget);
+  FActions.Wire(QStringLiteral("actProfileImport"), this, &TProfileBox::ImportProfiles);
+  FActions.Wire(QStringLiteral("actProfileBackup"), this, &TProfileBox::BackupProfiles);
 }
 
 void TProfileBox::SelectProfile(int AIndex) {
