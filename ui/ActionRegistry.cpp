@@ -13,6 +13,10 @@ QAction* TActionRegistry::Add(QMenu* AMenu, const QString& AName, const QString&
   return action;
 }
 
+void TActionRegistry::AddEach(QMenu* AMenu, std::initializer_list<std::pair<const char*, const char*>> AEntries) {
+  for (const auto& [name, caption] : AEntries) Add(AMenu, QLatin1String(name), QLatin1String(caption));
+}
+
 QMenu* TActionRegistry::AddMenu(QMenuBar* ABar, const QString& AName, const QString& ATitle) {
   QMenu* menu = ABar->addMenu(ATitle);
   menu->setObjectName(AName);

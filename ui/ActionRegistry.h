@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -19,6 +22,8 @@ public:
 
   // A new action, disabled unless AEnabled, appended to AMenu when given.
   QAction* Add(QMenu* AMenu, const QString& AName, const QString& ACaption, bool AEnabled = false);
+  // One action a (name, caption) entry, in this order; as Add.
+  void AddEach(QMenu* AMenu, std::initializer_list<std::pair<const char*, const char*>> AEntries);
   QMenu* AddMenu(QMenuBar* ABar, const QString& AName, const QString& ATitle);
   QMenu* AddMenu(QMenu* AParent, const QString& AName, const QString& ATitle);
   // nullptr when there is none of that name.

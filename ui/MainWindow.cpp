@@ -1,17 +1,13 @@
 #include "ui/MainWindow.h"
 
-#include "core/TriggerText.h"
-
 #include "app/ActionRules.h"
 #include "app/Engine.h"
-#include "app/ScriptOperations.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CurveGroupList.h"
 #include "ui/DxWarePage.h"
 #include "ui/HidPage.h"
 #include "ui/JoystickOutputPage.h"
 #include "ui/KeyboardOutputPage.h"
-#include "ui/KeysRunActions.h"
 #include "ui/LogPanel.h"
 #include "ui/MacroPanel.h"
 #include "ui/MouseAbsPage.h"
@@ -20,7 +16,6 @@
 #include "ui/PanelParts.h"
 #include "ui/ProfileBox.h"
 #include "ui/ProfileStatusBar.h"
-#include "ui/SimpleMessage.h"
 #include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
 #include "ui/VoicePage.h"
@@ -28,25 +23,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTimer>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <cmath>
 
@@ -131,17 +116,33 @@ QPlainTextEdit* TfrmMain::LogArea() const { return FLog->LogArea(); }
 QMenu* TfrmMain::LogMenu() const { return FLog->LogMenu(); }
 
 void TfrmMain::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  const auto menu = [this, bar](QMenu* AParent, const QString& AName, const QString& ATitle) {
-    return AParent != nullptr ? FActions->AddMenu(AParent, AName, ATitle) : FActions->AddMenu(bar, AName, ATitle);
-  };
   // Every caption is present from the start; an action whose subsystem is not
   // there yet stays disabled.
-  QMenu* file = menu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("File"));
+  QMenuBar* bar = menuBar();
+  BuildFileAndViewMenus(bar);
+  BuildInputMenu(bar);
+  QMenu* profile = FActions->AddMenu(bar, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
+  FActions->AddEach(profile, {{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},
+                              {"actProfileDuplicate", "Duplicate..."}, {"actProfileEditTarget", "Edit Target..."},
+                              {"actProfileImport", "Import..."}, {"actProfileBackup", "Backup..."},
+                              {"actProfileExplore", "Explore..."}, {"actProfileDelete", "Delete..."}});
+  QMenu* macro = FActions->AddMenu(bar, QStringLiteral("mnuMacro"), QStringLiteral("Macro"));
+  FActions->AddEach(macro, {{"actMacroNew", "New..."}, {"actMacroRename", "Rename..."}, {"actMacroDuplicate", "Duplicate..."},
+                            {"actMacroRun", "Run"}, {"actMacroStopAll", "Stop All Running Macros"},
+                            {"actMacrosToggleEnableDisable", "Toggle Enable/Disable"}, {"actMacroDelete", "Delete..."}});
+  BuildTriggerMenu(bar);
+  BuildScriptMenu(bar);
+  BuildOutputMenu(bar);
+  BuildToolsAndHelpMenus(bar);
+  bar->setObjectName(QStringLiteral("mnuMain"));
+}
+
+void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
+  QMenu* file = FActions->AddMenu(ABar, QStringLiteral("mnuFile"), QStringLiteral("File"));
   connect(FActions->Add(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true), &QAction::triggered, this,
           &QWidget::close);
 
-  QMenu* view = menu(nullptr, QStringLiteral("mnuView"), QStringLiteral("View"));
+  QMenu* view = FActions->AddMenu(ABar, QStringLiteral("mnuView"), QStringLiteral("View"));
   FActions->Add(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
   connect(FActions->Add(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
           &QAction::triggered, this, &TfrmMain::ResetLayout);
@@ -155,89 +156,70 @@ void TfrmMain::BuildMenus() {
   QAction* tooltips = FActions->Add(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
   tooltips->setCheckable(true);
   connect(tooltips, &QAction::triggered, this, [this](bool AChecked) { FEngine.Settings().ShowHints = AChecked; });
+}
 
-  QMenu* input = menu(nullptr, QStringLiteral("mnuInput"), QStringLiteral("Input"));
+void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
+  QMenu* input = FActions->AddMenu(ABar, QStringLiteral("mnuInput"), QStringLiteral("Input"));
   FActions->Add(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
   FActions->Add(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
-  QMenu* devices = menu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
+  QMenu* devices = FActions->AddMenu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
   FActions->Add(devices, QStringLiteral("actDeviceAdd"), QStringLiteral("Add..."));
   FActions->Add(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
-  FActions->Add(nullptr, QStringLiteral("actDeviceEdit"), QStringLiteral("Edit..."));
-  FActions->Add(nullptr, QStringLiteral("actDeviceReconnectAll"), QStringLiteral("Reconnect All"));
-  // The curve group lists' entries; the curve lists' and the device curve
+  // The entries of the pop-up menus of the input pages: the curve group
+  // lists' and the device list's; the curve lists' and the device curve
   // groups' are filled in with the curve editor and the device pages.
-  for (const auto& [name, caption] : {std::pair{"actCurveGroupNew", "New..."}, {"actCurveGroupRename", "Rename..."},
-                                      {"actCurveGroupDuplicate", "Duplicate..."}, {"actCurveGroupDelete", "Delete..."}})
-    FActions->Add(nullptr, QLatin1String(name), QLatin1String(caption));
-  FActions->Add(nullptr, QStringLiteral("actCurvesEdit"), QStringLiteral("Edit..."));
-  FActions->Add(nullptr, QStringLiteral("actInputCurvesEdit"), QStringLiteral("Edit..."));
-  for (const auto& [name, caption] : {std::pair{"actDeviceCurveGroupNew", "New..."}, {"actDeviceCurveGroupRename", "Rename..."},
-                                      {"actDeviceCurveGroupDuplicate", "Duplicate..."}, {"actDeviceCurveGroupDelete", "Delete..."}})
-    FActions->Add(nullptr, QLatin1String(name), QLatin1String(caption));
+  FActions->AddEach(nullptr, {{"actDeviceEdit", "Edit..."}, {"actDeviceReconnectAll", "Reconnect All"},
+                              {"actCurveGroupNew", "New..."}, {"actCurveGroupRename", "Rename..."},
+                              {"actCurveGroupDuplicate", "Duplicate..."}, {"actCurveGroupDelete", "Delete..."},
+                              {"actCurvesEdit", "Edit..."}, {"actInputCurvesEdit", "Edit..."},
+                              {"actDeviceCurveGroupNew", "New..."}, {"actDeviceCurveGroupRename", "Rename..."},
+                              {"actDeviceCurveGroupDuplicate", "Duplicate..."}, {"actDeviceCurveGroupDelete", "Delete..."}});
+}
 
-  QMenu* profile = menu(nullptr, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
-  for (const auto& [name, caption] : {std::pair{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},
-                                      {"actProfileDuplicate", "Duplicate..."}, {"actProfileEditTarget", "Edit Target..."},
-                                      {"actProfileImport", "Import..."}, {"actProfileBackup", "Backup..."},
-                                      {"actProfileExplore", "Explore..."}, {"actProfileDelete", "Delete..."}})
-    FActions->Add(profile, QLatin1String(name), QLatin1String(caption));
-
-  QMenu* macro = menu(nullptr, QStringLiteral("mnuMacro"), QStringLiteral("Macro"));
-  for (const auto& [name, caption] :
-       {std::pair{"actMacroNew", "New..."}, {"actMacroRename", "Rename..."}, {"actMacroDuplicate", "Duplicate..."},
-        {"actMacroRun", "Run"}, {"actMacroStopAll", "Stop All Running Macros"},
-        {"actMacrosToggleEnableDisable", "Toggle Enable/Disable"}, {"actMacroDelete", "Delete..."}})
-    FActions->Add(macro, QLatin1String(name), QLatin1String(caption));
-
-  QMenu* trigger = menu(nullptr, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
-  FActions->Add(trigger, QStringLiteral("actTriggerAddVoice"), QStringLiteral("Voice..."));
-  FActions->Add(trigger, QStringLiteral("actTriggerAddCombo"), QStringLiteral("Single Button or Combo..."));
-  FActions->Add(trigger, QStringLiteral("actTriggerAddButtonDown"), QStringLiteral("Single-Button Down..."));
-  FActions->Add(trigger, QStringLiteral("actTriggerAddButtonUp"), QStringLiteral("Single-Button Up..."));
-  QMenu* taps = menu(trigger, QStringLiteral("mnuTrigger3DxWareTaps"), QStringLiteral("3DxWare Taps"));
+void TfrmMain::BuildTriggerMenu(QMenuBar* ABar) {
+  QMenu* trigger = FActions->AddMenu(ABar, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
+  FActions->AddEach(trigger, {{"actTriggerAddVoice", "Voice..."}, {"actTriggerAddCombo", "Single Button or Combo..."},
+                              {"actTriggerAddButtonDown", "Single-Button Down..."},
+                              {"actTriggerAddButtonUp", "Single-Button Up..."}});
+  QMenu* taps = FActions->AddMenu(trigger, QStringLiteral("mnuTrigger3DxWareTaps"), QStringLiteral("3DxWare Taps"));
   for (int i = 1; i <= 4; ++i)
     FActions->Add(taps, QStringLiteral("actTriggerAddTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
-  QMenu* digital = menu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
+  QMenu* digital = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
   for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
-    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalMinus%1").arg(QLatin1String(axis)), QStringLiteral("- ") + QLatin1String(axis));
-    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalPlus%1").arg(QLatin1String(axis)), QStringLiteral("+ ") + QLatin1String(axis));
+    const QString name = QLatin1String(axis);
+    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalMinus") + name, QStringLiteral("- ") + name);
+    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalPlus") + name, QStringLiteral("+ ") + name);
   }
-  QMenu* external = menu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
-  FActions->Add(external, QStringLiteral("actTriggerAddUDP"), QStringLiteral("UDP..."));
-  FActions->Add(external, QStringLiteral("actTriggerConfigureUDP"), QStringLiteral("Configure UDP Trigger Server..."));
-  FActions->Add(external, QStringLiteral("actTriggerAddTCPIP"), QStringLiteral("TCP/IP..."));
-  FActions->Add(external, QStringLiteral("actTriggerConfigureTCPIP"), QStringLiteral("Configure TCP/IP Trigger Server..."));
-  FActions->Add(trigger, QStringLiteral("actTriggerEdit"), QStringLiteral("Edit..."));
-  FActions->Add(trigger, QStringLiteral("actTriggerToggleEnableDisable"), QStringLiteral("Toggle Enable/Disable"));
-  FActions->Add(trigger, QStringLiteral("actTriggerDelete"), QStringLiteral("Delete..."));
+  QMenu* external = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
+  FActions->AddEach(external, {{"actTriggerAddUDP", "UDP..."}, {"actTriggerConfigureUDP", "Configure UDP Trigger Server..."},
+                               {"actTriggerAddTCPIP", "TCP/IP..."},
+                               {"actTriggerConfigureTCPIP", "Configure TCP/IP Trigger Server..."}});
+  FActions->AddEach(trigger, {{"actTriggerEdit", "Edit..."}, {"actTriggerToggleEnableDisable", "Toggle Enable/Disable"},
+                              {"actTriggerDelete", "Delete..."}});
   FActions->Add(nullptr, QStringLiteral("actTriggerSummaryExport"), QStringLiteral("Export Trigger Summary as .csv..."));
+}
 
-  QMenu* script = menu(nullptr, QStringLiteral("mnuScript"), QStringLiteral("Script"));
-  QMenu* joystick = menu(script, QStringLiteral("mnuScriptJoystick"), QStringLiteral("Joystick (Driver)"));
-  for (const auto& [name, caption] :
-       {std::pair{"actScriptAddButtonDownUp", "Button [DOWN/UP]..."}, {"actScriptAddButtonDown", "Button [DOWN]..."},
-        {"actScriptAddButtonUp", "Button [UP]..."}, {"actScriptAddHatDownUp", "Hat [DOWN/UP]..."},
-        {"actScriptAddHatDown", "Hat [DOWN]..."}, {"actScriptAddHatUp", "Hat [UP]..."}})
-    FActions->Add(joystick, QLatin1String(name), QLatin1String(caption));
-  QMenu* mouse = menu(script, QStringLiteral("mnuScriptMouse"), QStringLiteral("Mouse (Driver)"));
-  FActions->Add(mouse, QStringLiteral("actScriptAddMouseMoveAbs"), QStringLiteral("Mouse Move Abs (Driver)..."));
-  FActions->Add(mouse, QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("Mouse Move Relative (Driver)..."));
+void TfrmMain::BuildScriptMenu(QMenuBar* ABar) {
+  QMenu* script = FActions->AddMenu(ABar, QStringLiteral("mnuScript"), QStringLiteral("Script"));
+  QMenu* joystick = FActions->AddMenu(script, QStringLiteral("mnuScriptJoystick"), QStringLiteral("Joystick (Driver)"));
+  FActions->AddEach(joystick, {{"actScriptAddButtonDownUp", "Button [DOWN/UP]..."}, {"actScriptAddButtonDown", "Button [DOWN]..."},
+                               {"actScriptAddButtonUp", "Button [UP]..."}, {"actScriptAddHatDownUp", "Hat [DOWN/UP]..."},
+                               {"actScriptAddHatDown", "Hat [DOWN]..."}, {"actScriptAddHatUp", "Hat [UP]..."}});
+  QMenu* mouse = FActions->AddMenu(script, QStringLiteral("mnuScriptMouse"), QStringLiteral("Mouse (Driver)"));
+  FActions->AddEach(mouse, {{"actScriptAddMouseMoveAbs", "Mouse Move Abs (Driver)..."},
+                            {"actScriptAddMouseMoveRel", "Mouse Move Relative (Driver)..."}});
   FActions->Add(script, QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("Keyboard (Driver)..."));
-  QMenu* sendInput = menu(script, QStringLiteral("mnuScriptSendInput"), QStringLiteral("Keyboard (SendInput)"));
-  FActions->Add(sendInput, QStringLiteral("actScriptAddKeyDown"), QStringLiteral("Key [DOWN]..."));
-  FActions->Add(sendInput, QStringLiteral("actScriptAddKeyUp"), QStringLiteral("Key [UP]..."));
-  FActions->Add(sendInput, QStringLiteral("actScriptAddText"), QStringLiteral("Text..."));
-  QMenu* scriptExternal = menu(script, QStringLiteral("mnuScriptExternal"), QStringLiteral("External"));
-  FActions->Add(scriptExternal, QStringLiteral("actScriptAddRunFile"), QStringLiteral("Run File..."));
-  FActions->Add(scriptExternal, QStringLiteral("actScriptAddSendUDP"), QStringLiteral("Send UDP..."));
-  FActions->Add(scriptExternal, QStringLiteral("actScriptAddPlaySound"), QStringLiteral("Play Sound..."));
-  for (const auto& [name, caption] :
-       {std::pair{"actScriptAddPause", "Pause..."}, {"actScriptAddComment", "Comment..."},
-        {"actScriptAddCurveGroup", "Curve Group..."}, {"actScriptAddRepeatStart", "Repeat START..."},
-        {"actScriptAddRepeatEnd", "Repeat END"}, {"actScriptAddMacroSync", "Macro SYNCH..."},
-        {"actScriptAddMacroAsync", "Macro ASYNC..."}, {"actScriptAddProfile", "Change Profile..."},
-        {"actScriptAddResetDrivers", "Reset Drivers"}, {"actScrptAddStopAllMacros", "Stop All Running Macros"}})
-    FActions->Add(script, QLatin1String(name), QLatin1String(caption));
+  QMenu* sendInput = FActions->AddMenu(script, QStringLiteral("mnuScriptSendInput"), QStringLiteral("Keyboard (SendInput)"));
+  FActions->AddEach(sendInput, {{"actScriptAddKeyDown", "Key [DOWN]..."}, {"actScriptAddKeyUp", "Key [UP]..."},
+                                {"actScriptAddText", "Text..."}});
+  QMenu* external = FActions->AddMenu(script, QStringLiteral("mnuScriptExternal"), QStringLiteral("External"));
+  FActions->AddEach(external, {{"actScriptAddRunFile", "Run File..."}, {"actScriptAddSendUDP", "Send UDP..."},
+                               {"actScriptAddPlaySound", "Play Sound..."}});
+  FActions->AddEach(script, {{"actScriptAddPause", "Pause..."}, {"actScriptAddComment", "Comment..."},
+                             {"actScriptAddCurveGroup", "Curve Group..."}, {"actScriptAddRepeatStart", "Repeat START..."},
+                             {"actScriptAddRepeatEnd", "Repeat END"}, {"actScriptAddMacroSync", "Macro SYNCH..."},
+                             {"actScriptAddMacroAsync", "Macro ASYNC..."}, {"actScriptAddProfile", "Change Profile..."},
+                             {"actScriptAddResetDrivers", "Reset Drivers"}, {"actScrptAddStopAllMacros", "Stop All Running Macros"}});
   script->addSeparator();
   FActions->Add(script, QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("Toggle Enabled/Disabled"));
   FActions->Add(script, QStringLiteral("actScriptDelete"), QStringLiteral("Delete..."))
@@ -248,49 +230,51 @@ void TfrmMain::BuildMenus() {
       ->setToolTip(QStringLiteral("Move selected script command to the next position in the list"));
   FActions->Add(script, QStringLiteral("actScriptEdit"), QStringLiteral("Edit..."))
       ->setToolTip(QStringLiteral("Edit the currently selected script command"));
+}
 
-  QMenu* output = menu(nullptr, QStringLiteral("mnuOutput"), QStringLiteral("Output"));
+void TfrmMain::BuildOutputMenu(QMenuBar* ABar) {
+  QMenu* output = FActions->AddMenu(ABar, QStringLiteral("mnuOutput"), QStringLiteral("Output"));
   FActions->Add(output, QStringLiteral("actOutputDrivers"), QStringLiteral("Drivers..."));
-  QMenu* outJoystick = menu(output, QStringLiteral("mnuOutputJoystick"), QStringLiteral("Joystick"));
-  for (const auto& [name, caption] :
-       {std::pair{"actOutputEditSource", "Edit Source..."}, {"actOutputBindButtonOrHat", "Bind Button or Hat"},
-        {"actOutputBindAxisLeft", "Bind Axis - Left"}, {"actOutputBindAxisBoth", "Bind Axis - Both"},
-        {"actOutputBindAxisRight", "Bind Axis - Right"}, {"actOutputClearSource", "Clear Source"},
-        {"actOutputClearAllSources", "Clear All Sources..."}})
-    FActions->Add(outJoystick, QLatin1String(name), QLatin1String(caption));
+  QMenu* joystick = FActions->AddMenu(output, QStringLiteral("mnuOutputJoystick"), QStringLiteral("Joystick"));
+  FActions->AddEach(joystick, {{"actOutputEditSource", "Edit Source..."}, {"actOutputBindButtonOrHat", "Bind Button or Hat"},
+                               {"actOutputBindAxisLeft", "Bind Axis - Left"}, {"actOutputBindAxisBoth", "Bind Axis - Both"},
+                               {"actOutputBindAxisRight", "Bind Axis - Right"}, {"actOutputClearSource", "Clear Source"},
+                               {"actOutputClearAllSources", "Clear All Sources..."}});
   for (const char* device : {"Mouse", "Keyboard"}) {
-    QMenu* sub = menu(output, QStringLiteral("mnuOutput%1").arg(QLatin1String(device)), QLatin1String(device));
-    FActions->Add(sub, QStringLiteral("actOutput%1ClearLog").arg(QLatin1String(device)), QStringLiteral("Clear Log"));
-    FActions->Add(sub, QStringLiteral("actOutput%1Clear").arg(QLatin1String(device)), QStringLiteral("Clear"));
-    FActions->Add(sub, QStringLiteral("actOutput%1ResetDriver").arg(QLatin1String(device)), QStringLiteral("Reset Driver"));
+    const QString name = QLatin1String(device);
+    QMenu* sub = FActions->AddMenu(output, QStringLiteral("mnuOutput") + name, name);
+    FActions->Add(sub, QStringLiteral("actOutput%1ClearLog").arg(name), QStringLiteral("Clear Log"));
+    FActions->Add(sub, QStringLiteral("actOutput%1Clear").arg(name), QStringLiteral("Clear"));
+    FActions->Add(sub, QStringLiteral("actOutput%1ResetDriver").arg(name), QStringLiteral("Reset Driver"));
   }
+}
 
-  QMenu* tools = menu(nullptr, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
-  FActions->Add(tools, QStringLiteral("actToolsTCPIPRemote"), QStringLiteral("TCP/IP Remote..."));
-  FActions->Add(tools, QStringLiteral("actToolsUDPTriggerSender"), QStringLiteral("UDP Trigger Sender..."));
-  FActions->Add(tools, QStringLiteral("actToolsSendUDPReceiver"), QStringLiteral("Script Send UDP Receiver..."));
-  QMenu* windowSize = menu(tools, QStringLiteral("mnuToolsWindowSize"), QStringLiteral("Window Size"));
+void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
+  QMenu* tools = FActions->AddMenu(ABar, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
+  FActions->AddEach(tools, {{"actToolsTCPIPRemote", "TCP/IP Remote..."}, {"actToolsUDPTriggerSender", "UDP Trigger Sender..."},
+                            {"actToolsSendUDPReceiver", "Script Send UDP Receiver..."}});
+  QMenu* windowSize = FActions->AddMenu(tools, QStringLiteral("mnuToolsWindowSize"), QStringLiteral("Window Size"));
   connect(FActions->Add(windowSize, QStringLiteral("actToolsWindowSize1024x720"), QStringLiteral("1024 x 720"), true),
           &QAction::triggered, this, &TfrmMain::SetWindowSize1024x720);
   QAction* debug = FActions->Add(tools, QStringLiteral("actToolsDebug"), QStringLiteral("Debug"), true);
   debug->setCheckable(true);
   connect(debug, &QAction::triggered, this, [this](bool AChecked) { FEngine.SetDebug(AChecked); });
 
-  QMenu* help = menu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
-  FActions->Add(help, QStringLiteral("actHelpForums"), QStringLiteral("Online Forums..."));
-  FActions->Add(help, QStringLiteral("actHelpKnowledgeBase"), QStringLiteral("Online Knowledge Base..."));
+  QMenu* help = FActions->AddMenu(ABar, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
+  FActions->AddEach(help, {{"actHelpForums", "Online Forums..."}, {"actHelpKnowledgeBase", "Online Knowledge Base..."}});
   connect(FActions->Add(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
-          [this] {
-            const bwkTAppContextJoy& c = FEngine.Context();
-            QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
-                              QStringLiteral("<h3>%1</h3><p>Build %2</p><p>%3<br>%4</p>")
-                                  .arg(c.ShortName(), c.Build(), c.Email().toHtmlEscaped(), c.Website().toHtmlEscaped()),
-                              QMessageBox::NoButton, this);
-            about.setObjectName(QStringLiteral("frmAbout"));
-            about.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
-            about.exec();
-          });
-  bar->setObjectName(QStringLiteral("mnuMain"));
+          &TfrmMain::ShowAbout);
+}
+
+void TfrmMain::ShowAbout() {
+  const bwkTAppContextJoy& c = FEngine.Context();
+  QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
+                    QStringLiteral("<h3>%1</h3><p>Build %2</p><p>%3<br>%4</p>")
+                        .arg(c.ShortName(), c.Build(), c.Email().toHtmlEscaped(), c.Website().toHtmlEscaped()),
+                    QMessageBox::NoButton, this);
+  about.setObjectName(QStringLiteral("frmAbout"));
+  about.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+  about.exec();
 }
 
 QWidget* TfrmMain::BuildLeftPanel() {

@@ -10,6 +10,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -57,6 +58,13 @@ protected:
 
 private:
   void BuildMenus();
+  void BuildFileAndViewMenus(QMenuBar* ABar);
+  void BuildInputMenu(QMenuBar* ABar);
+  void BuildTriggerMenu(QMenuBar* ABar);
+  void BuildScriptMenu(QMenuBar* ABar);
+  void BuildOutputMenu(QMenuBar* ABar);
+  void BuildToolsAndHelpMenus(QMenuBar* ABar);
+  void ShowAbout();
   QWidget* BuildLeftPanel();
   void ShowShutdownNotice();
   void StoreLayout();
