@@ -1,67 +1,211 @@
-// The macro list, the trigger and script lists of the selected macro, and the
-// script editors of the main window.
+#include "ui/MacroPanel.h"
+
+#include "app/ActionRules.h"
 #include "app/Engine.h"
 #include "app/ScriptOperations.h"
 #include "core/CommandDescription.h"
 #include "core/TriggerText.h"
+#include "ui/ActionRegistry.h"
 #include "ui/InputStringDialog.h"
+#include "ui/KeysRunActions.h"
 #include "ui/LastRowOnEmpty.h"
-#include "ui/MainWindow.h"
-#include "ui/ProfileDialogs.h"
-#include "ui/ScriptDialogs.h"
+#include "ui/PanelParts.h"
+#include "ui/ScriptEditors.h"
 #include "ui/SimpleMessage.h"
 
-#include <QAction>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
 const QString MacroNameNote =
     QStringLiteral("Note: Put a [!] at end of macro name so that only one instance of this macro can run concurrently.");
 
+int IndexOfCurrent(const QTreeWidget* AList) {
+  const QTreeWidgetItem* item = AList->currentItem();
+  return item != nullptr ? AList->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+}
+
 }  // namespace
 
-QStringList TfrmMain::WiredActions() const {
-  return {QStringLiteral("actProfileNew"), QStringLiteral("actProfileImport"), QStringLiteral("actProfileRename"),
-          QStringLiteral("actProfileDuplicate"), QStringLiteral("actProfileDelete"), QStringLiteral("actProfileBackup"),
-          QStringLiteral("actProfileExplore"), QStringLiteral("actProfileEditTarget"), QStringLiteral("actCurveGroupNew"),
-          QStringLiteral("actCurveGroupDuplicate"), QStringLiteral("actCurveGroupRename"),
-          QStringLiteral("actCurveGroupDelete"), QStringLiteral("actTriggerSummaryExport"), QStringLiteral("actMacroNew"),
-          QStringLiteral("actMacroRename"), QStringLiteral("actMacroDuplicate"), QStringLiteral("actMacroRun"),
-          QStringLiteral("actMacrosToggleEnableDisable"), QStringLiteral("actMacroDelete"),
-          QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("actScriptDelete"), QStringLiteral("actScriptUp"),
-          QStringLiteral("actScriptDown"), QStringLiteral("actScriptEdit"), QStringLiteral("actScriptAddPause"),
-          QStringLiteral("actScriptAddComment"), QStringLiteral("actScriptAddRepeatStart"),
-          QStringLiteral("actScriptAddRepeatEnd"), QStringLiteral("actScriptAddResetDrivers"),
-          QStringLiteral("actScrptAddStopAllMacros"), QStringLiteral("actScriptAddRunFile"),
-          QStringLiteral("actScriptAddPlaySound"), QStringLiteral("actScriptAddProfile"),
-          QStringLiteral("actScriptAddButtonDownUp"), QStringLiteral("actScriptAddButtonDown"),
-          QStringLiteral("actScriptAddButtonUp"), QStringLiteral("actScriptAddHatDownUp"),
-          QStringLiteral("actScriptAddHatDown"), QStringLiteral("actScriptAddHatUp"),
-          QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("actScriptAddMouseMoveAbs"),
-          QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("actScriptAddSendUDP"),
-          QStringLiteral("actScriptAddText"), QStringLiteral("actScriptAddKeyDown"), QStringLiteral("actScriptAddKeyUp"),
-          QStringLiteral("actScriptAddCurveGroup"), QStringLiteral("actScriptAddMacroSync"),
-          QStringLiteral("actScriptAddMacroAsync")};
+TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent)
+    : QGroupBox(QStringLiteral("Macros"), AParent),
+      FEngine(AEngine),
+      FActions(AActions),
+      FEditors(std::make_unique<TScriptEditors>(AEngine)) {
+  setObjectName(QStringLiteral("gbMacros"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addWidget(BuildContent());
+  InstallListRules();
+  WireMacros();
+  WireMacroLists();
+  WireScript();
+  WireScriptAdds();
+
+  // The page condition of the rules is looked at again 50 ms after a page change.
+  tmrMacroTabs = new QTimer(this);
+  tmrMacroTabs->setObjectName(QStringLiteral("tmrMacroTabs"));
+  tmrMacroTabs->setSingleShot(true);
+  tmrMacroTabs->setInterval(50);
+  connect(tmrMacroTabs, &QTimer::timeout, this, &TMacroPanel::ActionInputsChanged);
+  connect(pcMacros, &QTabWidget::currentChanged, this, [this] { tmrMacroTabs->start(); });
 }
 
-int TfrmMain::SelectedMacro() const {
+TMacroPanel::~TMacroPanel() = default;
+
+QWidget* TMacroPanel::BuildContent() {
+  auto* content = new QWidget(this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(6, 6, 6, 6);
+
+  lblVoiceMuted = new QLabel(QStringLiteral("Voice Muted"), content);
+  lblVoiceMuted->setObjectName(QStringLiteral("lblVoiceMuted"));
+  lblVoiceMuted->setAlignment(Qt::AlignCenter);
+  lblVoiceMuted->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: white; background: palette(highlight); padding: 4px; }"));
+  lblVoiceMuted->setVisible(false);
+  layout->addWidget(lblVoiceMuted);
+
+  auto* buttons = new QHBoxLayout;
+  for (const auto& [name, caption] : {std::pair{"actMacroNew", "New"}, {"actMacroRename", "Rename"},
+                                      {"actMacroDuplicate", "Duplicate"}, {"actMacroDelete", "Delete"},
+                                      {"actMacroRun", "Run"}})
+    buttons->addWidget(NewButton(content, FActions.Action(QLatin1String(name)), QLatin1String(caption)));
+  buttons->addStretch();
+  layout->addLayout(buttons);
+
+  splMacros = new QSplitter(Qt::Vertical, content);
+  splMacros->setObjectName(QStringLiteral("splMacros"));
+  splMacros->setChildrenCollapsible(false);
+  lvMacros = NewList(splMacros, QStringLiteral("lvMacros"), {QStringLiteral("Name")});
+  splMacros->addWidget(lvMacros);
+
+  pcMacros = new QTabWidget(splMacros);
+  pcMacros->setObjectName(QStringLiteral("pcMacros"));
+  pcMacros->addTab(BuildTriggersPage(), QStringLiteral("Triggers"));
+  pcMacros->addTab(BuildScriptPage(), QStringLiteral("Script"));
+  splMacros->addWidget(pcMacros);
+  splMacros->setStretchFactor(0, 1);
+  splMacros->setStretchFactor(1, 0);
+  layout->addWidget(splMacros, 1);
+  return content;
+}
+
+QWidget* TMacroPanel::BuildTriggersPage() {
+  auto* page = new QWidget(pcMacros);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  auto* add = new QPushButton(QStringLiteral("Add"), page);
+  add->setObjectName(QStringLiteral("btnTriggerAdd"));
+  add->setEnabled(false);
+  row->addWidget(add);
+  row->addWidget(NewButton(page, FActions.Action(QStringLiteral("actTriggerDelete")), QStringLiteral("Delete")));
+  row->addWidget(NewButton(page, FActions.Action(QStringLiteral("actTriggerEdit")), QStringLiteral("Edit")));
+  row->addStretch();
+  layout->addLayout(row);
+  lvTriggers = NewList(page, QStringLiteral("lvTriggers"), {QStringLiteral("Trigger")});
+  layout->addWidget(lvTriggers);
+  return page;
+}
+
+QWidget* TMacroPanel::BuildScriptPage() {
+  auto* page = new QWidget(pcMacros);
+  auto* layout = new QVBoxLayout(page);
+  auto* row = new QHBoxLayout;
+  auto* add = new QToolButton(page);
+  add->setObjectName(QStringLiteral("btnScriptAdd"));
+  add->setText(QStringLiteral("Add"));
+  add->setToolTip(QStringLiteral("Add a script command"));
+  add->setPopupMode(QToolButton::InstantPopup);
+  add->setMenu(FActions.Menu(QStringLiteral("mnuScript")));
+  add->setEnabled(false);
+  row->addWidget(add);
+  for (const auto& [name, caption] : {std::pair{"actScriptDelete", "Delete"}, {"actScriptUp", "Up"},
+                                      {"actScriptDown", "Down"}, {"actScriptEdit", "Edit"}})
+    row->addWidget(NewButton(page, FActions.Action(QLatin1String(name)), QLatin1String(caption)));
+  row->addStretch();
+  layout->addLayout(row);
+  lvScript = NewList(page, QStringLiteral("lvScript"), {QStringLiteral("Script")});
+  layout->addWidget(lvScript);
+  return page;
+}
+
+void TMacroPanel::InstallListRules() {
+  new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
+  new TLastRowOnEmpty(lvScript, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
+  // Space toggles where Rename or Edit is enabled. A closed gate still keeps
+  // the key from the list: its own Space would flip the check box.
+  const auto keys = [this](QTreeWidget* AList, const char* ADelete, const char* AOpen, const char* AToggle) {
+    QAction* open = FActions.Action(QLatin1String(AOpen));
+    auto bindings = TKeysRunActions::ListKeys(FActions.Action(QLatin1String(ADelete)), open);
+    bindings.push_back({Qt::Key_Space, FActions.Action(QLatin1String(AToggle)), open});
+    new TKeysRunActions(AList, std::move(bindings), TKeysRunActions::TKeep::kaAlways);
+  };
+  keys(lvMacros, "actMacroDelete", "actMacroRename", "actMacrosToggleEnableDisable");
+  keys(lvScript, "actScriptDelete", "actScriptEdit", "actScriptToggleEnabledDisabled");
+}
+
+void TMacroPanel::Refresh() { RefreshMacroList(QString()); }
+
+void TMacroPanel::FillActionInputs(TActionInputs& AInputs) const {
+  AInputs.MacroCount = lvMacros->topLevelItemCount();
+  AInputs.MacroSelected = SelectedMacro() >= 0;
+  AInputs.TriggersPageActive = pcMacros->currentIndex() == 0;
+  AInputs.ScriptPageActive = pcMacros->currentIndex() == 1;
+  AInputs.TriggerIndex = IndexOfCurrent(lvTriggers);
+  AInputs.ScriptCount = lvScript->topLevelItemCount();
+  AInputs.ScriptIndex = SelectedScriptLine();
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  if (profile != nullptr && AInputs.MacroSelected && AInputs.ScriptIndex >= 0 && AInputs.ScriptIndex < AInputs.ScriptCount) {
+    const auto& lines = profile->Macros.List[SelectedMacro()].Script.List;
+    if (AInputs.ScriptIndex < lines.Count())
+      AInputs.SelectedLineEditable = TScriptOperations::CanEditLine(lines[AInputs.ScriptIndex].Command);
+  }
+}
+
+void TMacroPanel::ShowVoiceMuted(bool AMuted) { lblVoiceMuted->setVisible(AMuted); }
+
+void TMacroPanel::ReadPage(const bwkTSettings& ASettings) {
+  pcMacros->setCurrentIndex(qBound(0, ASettings.RecentMacroTab, pcMacros->count() - 1));
+}
+
+void TMacroPanel::ApplyPagesHeight(const bwkTSettings& ASettings, int AFallbackHeight) {
+  const int total = splMacros->height() > 0 ? splMacros->height() : AFallbackHeight;
+  splMacros->setSizes({qMax(1, total - ASettings.pcMacrosHeight), ASettings.pcMacrosHeight});
+}
+
+void TMacroPanel::StoreLayout(bwkTSettings& ASettings) const {
+  ASettings.RecentMacroTab = pcMacros->currentIndex();
+  ASettings.pcMacrosHeight = splMacros->sizes().value(1, ASettings.pcMacrosHeight);
+}
+
+void TMacroPanel::ResetLayout() {
+  const int macroPanel = splMacros->height();
+  const int pages = static_cast<int>(std::lround(macroPanel / 3.0));
+  splMacros->setSizes({macroPanel - pages, pages});
+}
+
+int TMacroPanel::SelectedMacro() const { return IndexOfCurrent(lvMacros); }
+
+QString TMacroPanel::SelectedMacroName() const {
   const QTreeWidgetItem* item = lvMacros->currentItem();
-  return item != nullptr ? lvMacros->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
+  return item != nullptr ? item->text(0) : QString();
 }
 
-int TfrmMain::SelectedScriptLine() const {
-  const QTreeWidgetItem* item = lvScript->currentItem();
-  return item != nullptr ? lvScript->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
-}
+int TMacroPanel::SelectedScriptLine() const { return IndexOfCurrent(lvScript); }
 
-void TfrmMain::RefreshMacroList(const QString& ASelectName) {
+void TMacroPanel::RefreshMacroList(const QString& ASelectName) {
   const int row = FEngine.Scripts().SortMacros(ASelectName);
   {
     const QSignalBlocker block(lvMacros);
@@ -79,7 +223,7 @@ void TfrmMain::RefreshMacroList(const QString& ASelectName) {
   RefreshScriptList(-1);
 }
 
-void TfrmMain::RefreshTriggerList() {
+void TMacroPanel::RefreshTriggerList() {
   const QSignalBlocker block(lvTriggers);
   lvTriggers->clear();
   const TSKWProfile* profile = FEngine.Profiles().Current();
@@ -95,7 +239,7 @@ void TfrmMain::RefreshTriggerList() {
   if (lvTriggers->topLevelItemCount() > 0) lvTriggers->setCurrentItem(lvTriggers->topLevelItem(0));
 }
 
-void TfrmMain::RefreshScriptList(int AIndex) {
+void TMacroPanel::RefreshScriptList(int AIndex) {
   {
     const QSignalBlocker block(lvScript);
     lvScript->clear();
@@ -112,295 +256,29 @@ void TfrmMain::RefreshScriptList(int AIndex) {
       if (row < lvScript->topLevelItemCount()) lvScript->setCurrentItem(lvScript->topLevelItem(row));
     }
   }
-  UpdateActionStates();
+  emit ActionInputsChanged();
 }
 
-void TfrmMain::AddScriptLines(const QStringList& ALines, const char* AFailure) {
-  const int macro = SelectedMacro();
-  if (macro < 0 || ALines.isEmpty()) return;
-  try {
-    const int first = FEngine.Scripts().AddScriptLines(macro, SelectedScriptLine(), ALines);
-    RefreshScriptList(first + static_cast<int>(ALines.size()) - 1);
-  } catch (const std::exception& AError) {
-    FEngine.Log(TLogType::ltScript, QLatin1String(AFailure) + QString::fromUtf8(AError.what()));
-  }
+void TMacroPanel::MacrosChanged(const QString& ASelect) {
+  RefreshMacroList(ASelect);
+  emit ActionInputsChanged();
+  lvMacros->setFocus();
 }
 
-void TfrmMain::ReplaceScriptLine(const QString& ALine, const char* AFailure) {
-  const int macro = SelectedMacro();
-  const int line = SelectedScriptLine();
-  if (macro < 0 || line < 0) return;
-  try {
-    FEngine.Scripts().ReplaceScriptLine(macro, line, ALine);
-    RefreshScriptList(line);
-  } catch (const std::exception& AError) {
-    FEngine.Log(TLogType::ltScript, QLatin1String(AFailure) + QString::fromUtf8(AError.what()));
-  }
+bool TMacroPanel::AskMacroName(const QString& ACaption, const QString& APrompt, QString& AName) {
+  return bwkTDialogInputString::Show(window(), {ACaption, APrompt, MacroNameNote}, AName, false, false, QString(), 64);
 }
 
-QList<TCommandRecord> TfrmMain::RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp) {
-  using enum TcmtCommandType;
-  bwkTSettings& settings = FEngine.Settings();
-  TCommandRecord r;  // what the editor hands back
-  r.Typex = AKind;
-  switch (AKind) {
-    case cmtPause: {
-      QString value = AExisting != nullptr ? QString::number(AExisting->PauseMS) : QStringLiteral("500");
-      if (!bwkTDialogInputString::Show(this, {QStringLiteral("Pause"), QStringLiteral("Enter pause duration (0 - 999999 ms)")},
-                                       value, true, false, QStringLiteral("0123456789"), 6))
-        return {};
-      if (!TScriptOperations::IsValidPause(value)) {
-        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("Enter a valid pause duration"));
-        return {};
-      }
-      r.PauseMS = value.toInt();
-      return {r};
-    }
-    case cmtRepeatStart: {
-      QString value = AExisting != nullptr ? QString::number(AExisting->Repeats) : QStringLiteral("3");
-      if (!bwkTDialogInputString::Show(this, {QStringLiteral("Repeat Start"), QStringLiteral("Enter number of repeats (2 - 999999)")},
-                                       value, true, false, QStringLiteral("0123456789"), 6))
-        return {};
-      if (!TScriptOperations::IsValidRepeat(value)) {
-        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("Enter a valid repeat number"));
-        return {};
-      }
-      r.Repeats = value.toInt();
-      return {r};
-    }
-    case cmtComment: {
-      const QString start = AExisting != nullptr ? AExisting->Comment : QString();
-      QString value = start;
-      if (!bwkTDialogInputString::Show(this,
-                                       {QStringLiteral("Add Comment"),
-                                        QStringLiteral("Enter Comment that describes the script commands that follow:")},
-                                       value, false, false, QString(), 256) ||
-          value == start)
-        return {};
-      r.Comment = value;
-      return {r};
-    }
-    case cmtRunFile:
-    case cmtPlaySound: {
-      const bool sound = AKind == cmtPlaySound;
-      QString& recent = sound ? settings.RecentSoundPath : settings.RecentBatchFilePath;
-      const QString start = AExisting != nullptr ? AExisting->FileName : recent;
-      const QString file = QFileDialog::getOpenFileName(
-          this, sound ? QStringLiteral("Play Sound") : QStringLiteral("Run File"), start,
-          sound ? QStringLiteral("Sound Files [*.wav] (*.wav)") : QStringLiteral("Files (*)"));
-      if (file.isEmpty()) return {};
-      recent = QFileInfo(file).absolutePath();
-      r.FileName = sound ? file.trimmed() : file;
-      return {r};
-    }
-    case cmtProfile: {
-      TProfileOperations& profiles = FEngine.Profiles();
-      const QString current = profiles.Current() != nullptr ? profiles.Current()->Name : QString();
-      TfrmSelectProfile dialog(this, profiles.Store().List, AExisting != nullptr ? AExisting->Profile : current);
-      if (dialog.exec() != QDialog::Accepted || dialog.Selected().isEmpty()) return {};
-      r.Profile = dialog.Selected();
-      return {r};
-    }
-    case cmtJoyButtonDown:
-    case cmtJoyButtonUp: {
-      TfrmSelectOutputButton dialog(this, AExisting != nullptr ? AExisting->ButtonNum : 1, 200);
-      if (dialog.exec() != QDialog::Accepted) return {};
-      r = TScriptOperations::ButtonRecord(ADownUp || AKind == cmtJoyButtonDown, dialog.ButtonNumber());
-      if (ADownUp) return TScriptOperations::DownUpRecords(r, dialog.DownDelay());
-      return {r};
-    }
-    case cmtJoyHatDown:
-    case cmtJoyHatUp: {
-      TfrmSelectOutputHat dialog(this, 0, 200);
-      if (dialog.exec() != QDialog::Accepted || dialog.HatNum() < 0) return {};
-      r = TScriptOperations::HatRecord(ADownUp || AKind == cmtJoyHatDown, dialog.HatNum());
-      if (ADownUp) return TScriptOperations::DownUpRecords(r, dialog.DownDelay());
-      return {r};
-    }
-    case cmtKeyboardDrvText: {
-      TfrmKeyboardDriverText dialog(this, AExisting != nullptr ? AExisting->KeyStr : QString(),
-                                    AExisting != nullptr ? AExisting->KeyDownDelay : 100,
-                                    AExisting != nullptr ? AExisting->InterkeyDelay : 100,
-                                    [this](const QString& AText, int ADown, int AInterkey) {
-                                      FEngine.SendKeyboardText(AText, ADown, AInterkey);
-                                    });
-      if (dialog.exec() != QDialog::Accepted) return {};
-      r.KeyStr = dialog.Text();
-      r.KeyDownDelay = dialog.DownDelay();
-      r.InterkeyDelay = dialog.InterkeyDelay();
-      return {r};
-    }
-    case cmtMouseMoveAbs:
-    case cmtMouseMoveRel: {
-      const bool absolute = AKind == cmtMouseMoveAbs;
-      const int x = AExisting != nullptr ? AExisting->X : (absolute ? 16384 : 10);
-      const int y = AExisting != nullptr ? AExisting->Y : (absolute ? 16384 : 10);
-      const int before = AExisting != nullptr ? AExisting->MouseAction2 : 0;
-      const int after = AExisting != nullptr ? AExisting->MouseAction1 : 0;
-      const int duration = AExisting != nullptr ? AExisting->MousePressDuration : 50;
-      const auto moved = [&r](const auto& ADialog) {
-        r.X = ADialog.X();
-        r.Y = ADialog.Y();
-        r.MouseAction2 = ADialog.Action2();
-        r.MousePressDuration = ADialog.PressDuration();
-        r.MouseAction1 = ADialog.Action1();
-        return QList<TCommandRecord>{r};
-      };
-      if (absolute) {
-        TfrmMouseMove dialog(this, x, y, before, after, duration);
-        if (dialog.exec() != QDialog::Accepted) return {};
-        return moved(dialog);
-      }
-      TfrmMouseMoveRel dialog(this, x, y, before, after, duration);
-      if (dialog.exec() != QDialog::Accepted) return {};
-      return moved(dialog);
-    }
-    case cmtSendUDP: {
-      TfrmSendUDP dialog(this, AExisting != nullptr ? AExisting->SendUDPDestAddress : QStringLiteral("127.0.0.1"),
-                         AExisting != nullptr ? AExisting->SendUDPDestPort : 50000,
-                         AExisting != nullptr ? QString::fromLatin1(AExisting->SendUDPData) : QStringLiteral("01FF7E"));
-      if (dialog.exec() != QDialog::Accepted) return {};
-      r.SendUDPDestAddress = dialog.AddressForLine();
-      r.SendUDPDestPort = dialog.Port();
-      r.SendUDPData = dialog.Data().toLatin1();
-      return {r};
-    }
-    case cmtKeyboardText: {
-      TfrmKeyboardText dialog(this, AExisting != nullptr ? AExisting->KeyStr : QString(),
-                              AExisting != nullptr ? AExisting->KeyDownDelay : 100,
-                              AExisting != nullptr ? AExisting->InterkeyDelay : 100);
-      if (dialog.exec() != QDialog::Accepted || dialog.Text().isEmpty()) return {};
-      r.KeyStr = dialog.Text();
-      r.KeyDownDelay = dialog.KeyDownDelay();
-      r.InterkeyDelay = dialog.InterkeyDelay();
-      return {r};
-    }
-    case cmtKeyboardDown:
-    case cmtKeyboardUp: {
-      TfrmEnterVKey dialog(this);
-      if (dialog.exec() != QDialog::Accepted || dialog.SelectedKey().isEmpty()) return {};
-      r.KeyStr = dialog.SelectedKey();
-      return {r};
-    }
-    case cmtAxisCurveGroup: {
-      const TSKWProfile* profile = FEngine.Profiles().Current();
-      if (profile == nullptr) return {};
-      TfrmSelectCurveGroup dialog(this, profile->AllCurveGroups(), AExisting != nullptr ? AExisting->CurveGroupName : QString());
-      if (dialog.exec() != QDialog::Accepted || dialog.CurveGroupName().isEmpty()) return {};
-      r.CurveGroupName = dialog.CurveGroupName();
-      return {r};
-    }
-    case cmtMacroSync:
-    case cmtMacroAsync: {
-      const TSKWProfile* profile = FEngine.Profiles().Current();
-      if (profile == nullptr) return {};
-      const QString self = lvMacros->currentItem() != nullptr ? lvMacros->currentItem()->text(0) : QString();
-      QStringList names;
-      for (int i = 0; i < profile->Macros.List.Count(); ++i) names << profile->Macros.List[i].Name;
-      TfrmSelectMacro dialog(this, names);
-      if (dialog.exec() != QDialog::Accepted || dialog.MacroID() < 0) return {};
-      if (const QString refused = MacroReferenceError(self, dialog.MacroName()); !refused.isEmpty()) {
-        bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), refused);
-        return {};
-      }
-      (AKind == cmtMacroSync ? r.SyncMacroName : r.ASyncMacroName) = dialog.MacroName();
-      (AKind == cmtMacroSync ? r.SyncMacroID : r.ASyncMacroID) = dialog.MacroID();
-      return {r};
-    }
-    default:
-      return {};
-  }
+void TMacroPanel::WireMacros() {
+  FActions.Wire(QStringLiteral("actMacroNew"), this, &TMacroPanel::NewMacro);
+  FActions.Wire(QStringLiteral("actMacroRename"), this, &TMacroPanel::RenameMacro);
+  FActions.Wire(QStringLiteral("actMacroDuplicate"), this, &TMacroPanel::DuplicateMacro);
+  FActions.Wire(QStringLiteral("actMacroDelete"), this, &TMacroPanel::DeleteMacro);
+  FActions.Wire(QStringLiteral("actMacrosToggleEnableDisable"), this, &TMacroPanel::ToggleMacro);
+  FActions.Wire(QStringLiteral("actMacroRun"), this, &TMacroPanel::RunMacro);
 }
 
-void TfrmMain::AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp) {
-  QStringList lines;
-  for (const TCommandRecord& record : RunEditor(AKind, nullptr, ADownUp)) lines << ComposeCommandLine(record);
-  AddScriptLines(lines, AFailure);
-}
-
-void TfrmMain::EditSelectedLine() {
-  const TSKWProfile* profile = FEngine.Profiles().Current();
-  const int macro = SelectedMacro();
-  const int line = SelectedScriptLine();
-  if (profile == nullptr || macro < 0 || line < 0 || !Action(QStringLiteral("actScriptEdit"))->isEnabled()) return;
-  TCommandRecord record;
-  if (!TcmtCommandParser::ParseCommandToRec(profile->Macros.List[macro].Script.List[line].Command, record) ||
-      !TScriptOperations::CanEditCommand(record))
-    return;
-  const QList<TCommandRecord> edited = RunEditor(record.Typex, &record);
-  if (!edited.isEmpty()) ReplaceScriptLine(ComposeCommandLine(edited.first()), "**Unable to edit script line: ");
-}
-
-void TfrmMain::WireMacroPanel() {
-  new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
-  new TLastRowOnEmpty(lvScript, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
-  lvMacros->installEventFilter(this);
-  lvScript->installEventFilter(this);
-
-  const auto on = [this](const char* AName, auto AHandler) {
-    connect(Action(QLatin1String(AName)), &QAction::triggered, this, AHandler);
-  };
-  const auto selectedName = [this] {
-    const QTreeWidgetItem* item = lvMacros->currentItem();
-    return item != nullptr ? item->text(0) : QString();
-  };
-  const auto macrosChanged = [this](const QString& ASelect) {
-    RefreshMacroList(ASelect);
-    UpdateActionStates();
-    lvMacros->setFocus();
-  };
-
-  on("actMacroNew", [this, macrosChanged, selectedName] {
-    QString name;
-    if (!bwkTDialogInputString::Show(this, {QStringLiteral("Create Macro"), QStringLiteral("Enter a name for the new macro."), MacroNameNote},
-                                     name, false, false, QString(), 64))
-      return;
-    const TOutcome outcome = FEngine.Scripts().NewMacro(name);
-    ShowOutcome(outcome);
-    macrosChanged(outcome.Ok ? name.trimmed() : selectedName());
-  });
-  on("actMacroRename", [this, selectedName, macrosChanged] {
-    const QString old = selectedName();
-    QString name = old;
-    if (SelectedMacro() < 0 ||
-        !bwkTDialogInputString::Show(this, {QStringLiteral("Rename Macro"), QStringLiteral("Enter macro name"), MacroNameNote},
-                                     name, false, false, QString(), 64) ||
-        name == old)
-      return;
-    FEngine.Scripts().RenameMacro(SelectedMacro(), name);
-    macrosChanged(name);
-  });
-  on("actMacroDuplicate", [this, selectedName, macrosChanged] {
-    QString name = selectedName() + QStringLiteral("_1");
-    if (SelectedMacro() < 0 ||
-        !bwkTDialogInputString::Show(this, {QStringLiteral("Duplicate Macro"), QStringLiteral("Enter a name for the new macro."), MacroNameNote},
-                                     name, false, false, QString(), 64))
-      return;
-    const TOutcome outcome = FEngine.Scripts().DuplicateMacro(SelectedMacro(), name);
-    ShowOutcome(outcome);
-    macrosChanged(outcome.Ok ? name : selectedName());
-  });
-  on("actMacroDelete", [this, selectedName] {
-    const int row = SelectedMacro();
-    if (row < 0 || !bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Macro"),
-                                                 QStringLiteral("Are you sure you want to delete this macro?"), selectedName()))
-      return;
-    FEngine.Scripts().DeleteMacro(row);
-    RefreshMacroList(QString());
-    if (lvMacros->topLevelItemCount() > 0) lvMacros->setCurrentItem(lvMacros->topLevelItem(qMax(0, row - 1)));
-  });
-  on("actMacrosToggleEnableDisable", [this] {
-    const int row = SelectedMacro();
-    if (row < 0) return;
-    FEngine.Scripts().ToggleMacro(row);
-    const QSignalBlocker block(lvMacros);
-    lvMacros->currentItem()->setCheckState(
-        0, FEngine.Profiles().Current()->Macros.List[row].Enabled ? Qt::Checked : Qt::Unchecked);
-  });
-  on("actMacroRun", [this, selectedName] {
-    if (SelectedMacro() >= 0) FEngine.Macros().StartMacro(SelectedMacro(), selectedName());
-    lvMacros->setFocus();
-  });
+void TMacroPanel::WireMacroLists() {
   connect(lvMacros, &QTreeWidget::currentItemChanged, this, [this] {
     RefreshTriggerList();
     RefreshScriptList(-1);
@@ -411,40 +289,9 @@ void TfrmMain::WireMacroPanel() {
     if (profile == nullptr || row < 0) return;
     if (profile->Macros.List[row].Enabled != (AItem->checkState(0) == Qt::Checked)) FEngine.Scripts().ToggleMacro(row);
   });
-  connect(lvMacros, &QTreeWidget::itemDoubleClicked, this, [this] {
-    if (Action(QStringLiteral("actMacroRename"))->isEnabled()) Action(QStringLiteral("actMacroRename"))->trigger();
-  });
+  connect(lvMacros, &QTreeWidget::itemDoubleClicked, this, [this] { FActions.TriggerIfEnabled(QStringLiteral("actMacroRename")); });
 
-  // Script lines.
-  on("actScriptUp", [this] {
-    if (SelectedMacro() < 0 || SelectedScriptLine() <= 0) return;
-    RefreshScriptList(FEngine.Scripts().MoveScriptLine(SelectedMacro(), SelectedScriptLine(), -1));
-  });
-  on("actScriptDown", [this] {
-    if (SelectedMacro() < 0 || SelectedScriptLine() < 0) return;
-    RefreshScriptList(FEngine.Scripts().MoveScriptLine(SelectedMacro(), SelectedScriptLine(), +1));
-  });
-  on("actScriptDelete", [this] {
-    const int macro = SelectedMacro();
-    const int line = SelectedScriptLine();
-    if (macro < 0 || line < 0) return;
-    if (!bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete script item"),
-                                      QStringLiteral("Are you sure you want to delete this script item?"),
-                                      lvScript->currentItem()->text(0)))
-      return;
-    FEngine.Scripts().DeleteScriptLine(macro, line);
-    RefreshScriptList(qMax(0, line - 1));
-    lvScript->setFocus();
-  });
-  on("actScriptToggleEnabledDisabled", [this] {
-    const int macro = SelectedMacro();
-    const int line = SelectedScriptLine();
-    if (macro < 0 || line < 0) return;
-    FEngine.Scripts().ToggleScriptLine(macro, line);
-    RefreshScriptList(line);
-  });
-  on("actScriptEdit", [this] { EditSelectedLine(); });
-  connect(lvScript, &QTreeWidget::currentItemChanged, this, [this] { UpdateActionStates(); });
+  connect(lvScript, &QTreeWidget::currentItemChanged, this, &TMacroPanel::ActionInputsChanged);
   connect(lvScript, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* AItem) {
     const int row = lvScript->indexOfTopLevelItem(AItem);
     const int macro = SelectedMacro();
@@ -454,48 +301,187 @@ void TfrmMain::WireMacroPanel() {
       FEngine.Scripts().ToggleScriptLine(macro, row);
   });
   connect(lvScript, &QTreeWidget::itemDoubleClicked, this, [this] {
-    if (Action(QStringLiteral("actScriptEdit"))->isEnabled()) EditSelectedLine();
+    if (FActions.Action(QStringLiteral("actScriptEdit"))->isEnabled()) EditSelectedLine();
   });
+}
 
+void TMacroPanel::NewMacro() {
+  QString name;
+  if (!AskMacroName(QStringLiteral("Create Macro"), QStringLiteral("Enter a name for the new macro."), name)) return;
+  const TOutcome outcome = FEngine.Scripts().NewMacro(name);
+  ShowOutcome(window(), outcome);
+  MacrosChanged(outcome.Ok ? name.trimmed() : SelectedMacroName());
+}
+
+void TMacroPanel::RenameMacro() {
+  const QString old = SelectedMacroName();
+  QString name = old;
+  if (SelectedMacro() < 0 || !AskMacroName(QStringLiteral("Rename Macro"), QStringLiteral("Enter macro name"), name) ||
+      name == old)
+    return;
+  FEngine.Scripts().RenameMacro(SelectedMacro(), name);
+  MacrosChanged(name);
+}
+
+void TMacroPanel::DuplicateMacro() {
+  QString name = SelectedMacroName() + QStringLiteral("_1");
+  if (SelectedMacro() < 0 ||
+      !AskMacroName(QStringLiteral("Duplicate Macro"), QStringLiteral("Enter a name for the new macro."), name))
+    return;
+  const TOutcome outcome = FEngine.Scripts().DuplicateMacro(SelectedMacro(), name);
+  ShowOutcome(window(), outcome);
+  MacrosChanged(outcome.Ok ? name : SelectedMacroName());
+}
+
+void TMacroPanel::DeleteMacro() {
+  const int row = SelectedMacro();
+  if (row < 0 || !bwkTDialogSimpleMessage::Ask(window(), QStringLiteral("Delete Macro"),
+                                               QStringLiteral("Are you sure you want to delete this macro?"),
+                                               SelectedMacroName()))
+    return;
+  FEngine.Scripts().DeleteMacro(row);
+  RefreshMacroList(QString());
+  if (lvMacros->topLevelItemCount() > 0) lvMacros->setCurrentItem(lvMacros->topLevelItem(qMax(0, row - 1)));
+}
+
+void TMacroPanel::ToggleMacro() {
+  const int row = SelectedMacro();
+  if (row < 0) return;
+  FEngine.Scripts().ToggleMacro(row);
+  const QSignalBlocker block(lvMacros);
+  lvMacros->currentItem()->setCheckState(0, FEngine.Profiles().Current()->Macros.List[row].Enabled ? Qt::Checked
+                                                                                                     : Qt::Unchecked);
+}
+
+void TMacroPanel::RunMacro() {
+  if (SelectedMacro() >= 0) FEngine.Macros().StartMacro(SelectedMacro(), SelectedMacroName());
+  lvMacros->setFocus();
+}
+
+void TMacroPanel::WireScript() {
+  FActions.Wire(QStringLiteral("actScriptUp"), this, [this] { MoveScriptLine(-1); });
+  FActions.Wire(QStringLiteral("actScriptDown"), this, [this] { MoveScriptLine(+1); });
+  FActions.Wire(QStringLiteral("actScriptDelete"), this, &TMacroPanel::DeleteScriptLine);
+  FActions.Wire(QStringLiteral("actScriptToggleEnabledDisabled"), this, &TMacroPanel::ToggleScriptLine);
+  FActions.Wire(QStringLiteral("actScriptEdit"), this, &TMacroPanel::EditSelectedLine);
+}
+
+void TMacroPanel::MoveScriptLine(int ADelta) {
+  // Up needs a line above the selected one.
+  if (SelectedMacro() < 0 || SelectedScriptLine() < (ADelta < 0 ? 1 : 0)) return;
+  RefreshScriptList(FEngine.Scripts().MoveScriptLine(SelectedMacro(), SelectedScriptLine(), ADelta));
+}
+
+void TMacroPanel::DeleteScriptLine() {
+  const int macro = SelectedMacro();
+  const int line = SelectedScriptLine();
+  if (macro < 0 || line < 0) return;
+  if (!bwkTDialogSimpleMessage::Ask(window(), QStringLiteral("Delete script item"),
+                                    QStringLiteral("Are you sure you want to delete this script item?"),
+                                    lvScript->currentItem()->text(0)))
+    return;
+  FEngine.Scripts().DeleteScriptLine(macro, line);
+  RefreshScriptList(qMax(0, line - 1));
+  lvScript->setFocus();
+}
+
+void TMacroPanel::ToggleScriptLine() {
+  const int macro = SelectedMacro();
+  const int line = SelectedScriptLine();
+  if (macro < 0 || line < 0) return;
+  FEngine.Scripts().ToggleScriptLine(macro, line);
+  RefreshScriptList(line);
+}
+
+void TMacroPanel::WireScriptAdds() {
   using enum TcmtCommandType;
-  on("actScriptAddPause", [this] { AddWithEditor(cmtPause, "**Unable to add/edit pause to script: "); });
-  on("actScriptAddComment", [this] { AddWithEditor(cmtComment, "**Unable to add comment to script: "); });
-  on("actScriptAddRepeatStart", [this] { AddWithEditor(cmtRepeatStart, "**Unable to add repeat start to script: "); });
-  on("actScriptAddRunFile", [this] { AddWithEditor(cmtRunFile, "**Unable to add run file to script: "); });
-  on("actScriptAddPlaySound", [this] { AddWithEditor(cmtPlaySound, "**Unable to add/edit play sound to script: "); });
-  on("actScriptAddProfile", [this] { AddWithEditor(cmtProfile, "**Unable to add change profile to script: "); });
-  on("actScriptAddButtonDownUp", [this] {
-    AddWithEditor(cmtJoyButtonDown, "**Unable to add output joystick button down/up to script: ", true);
-  });
-  on("actScriptAddButtonDown",
-     [this] { AddWithEditor(cmtJoyButtonDown, "**Unable to add output joystick button down to script: "); });
-  on("actScriptAddButtonUp", [this] { AddWithEditor(cmtJoyButtonUp, "**Unable to add output joystick button up to script: "); });
-  on("actScriptAddHatDownUp",
-     [this] { AddWithEditor(cmtJoyHatDown, "**Unable to add output joystick hat down/up to script: ", true); });
-  on("actScriptAddHatDown", [this] { AddWithEditor(cmtJoyHatDown, "**Unable to add output joystick hat down to script: "); });
-  on("actScriptAddHatUp", [this] { AddWithEditor(cmtJoyHatUp, "**Unable to add output joystick hat up to script: "); });
-  on("actScriptAddKeyboardDrvText",
-     [this] { AddWithEditor(cmtKeyboardDrvText, "**Unable to add/edit keyboard driver text to script: "); });
-  on("actScriptAddMouseMoveAbs", [this] { AddWithEditor(cmtMouseMoveAbs, "**Unable to add/edit mouse abs move to script: "); });
-  on("actScriptAddMouseMoveRel", [this] { AddWithEditor(cmtMouseMoveRel, "**Unable to add/edit mouse rel move to script: "); });
-  on("actScriptAddSendUDP", [this] { AddWithEditor(cmtSendUDP, "**Unable to add/edit send UDP to script: "); });
-  on("actScriptAddText", [this] { AddWithEditor(cmtKeyboardText, "**Unable to add/edit keyboard text to script: "); });
-  on("actScriptAddKeyDown", [this] { AddWithEditor(cmtKeyboardDown, "**Unable to add/edit keyboard key down to script: "); });
-  on("actScriptAddKeyUp", [this] { AddWithEditor(cmtKeyboardUp, "**Unable to add keyboard key up to script: "); });
-  on("actScriptAddCurveGroup", [this] { AddWithEditor(cmtAxisCurveGroup, "**Unable to add curve group to script: "); });
-  on("actScriptAddMacroSync", [this] { AddWithEditor(cmtMacroSync, "**Unable to add macro sync to script: "); });
-  on("actScriptAddMacroAsync", [this] { AddWithEditor(cmtMacroAsync, "**Unable to add macro async to script: "); });
-  on("actScriptAddRepeatEnd", [this] { AddScriptLines({QStringLiteral("REPEAT_END")}, "**Unable to add repeat end to script: "); });
-  on("actScriptAddResetDrivers",
-     [this] { AddScriptLines({QStringLiteral("RESET_DRIVERS")}, "**Unable to add reset drivers to script: "); });
-  on("actScrptAddStopAllMacros",
-     [this] { AddScriptLines({QStringLiteral("STOP_ALL_MACROS")}, "**Unable to add stop all macros to script: "); });
+  struct TAdd {
+    const char* Action;
+    TcmtCommandType Kind;
+    const char* Failure;
+    bool DownUp = false;
+  };
+  static const TAdd adds[] = {
+      {"actScriptAddPause", cmtPause, "**Unable to add/edit pause to script: "},
+      {"actScriptAddComment", cmtComment, "**Unable to add comment to script: "},
+      {"actScriptAddRepeatStart", cmtRepeatStart, "**Unable to add repeat start to script: "},
+      {"actScriptAddRunFile", cmtRunFile, "**Unable to add run file to script: "},
+      {"actScriptAddPlaySound", cmtPlaySound, "**Unable to add/edit play sound to script: "},
+      {"actScriptAddProfile", cmtProfile, "**Unable to add change profile to script: "},
+      {"actScriptAddButtonDownUp", cmtJoyButtonDown, "**Unable to add output joystick button down/up to script: ", true},
+      {"actScriptAddButtonDown", cmtJoyButtonDown, "**Unable to add output joystick button down to script: "},
+      {"actScriptAddButtonUp", cmtJoyButtonUp, "**Unable to add output joystick button up to script: "},
+      {"actScriptAddHatDownUp", cmtJoyHatDown, "**Unable to add output joystick hat down/up to script: ", true},
+      {"actScriptAddHatDown", cmtJoyHatDown, "**Unable to add output joystick hat down to script: "},
+      {"actScriptAddHatUp", cmtJoyHatUp, "**Unable to add output joystick hat up to script: "},
+      {"actScriptAddKeyboardDrvText", cmtKeyboardDrvText, "**Unable to add/edit keyboard driver text to script: "},
+      {"actScriptAddMouseMoveAbs", cmtMouseMoveAbs, "**Unable to add/edit mouse abs move to script: "},
+      {"actScriptAddMouseMoveRel", cmtMouseMoveRel, "**Unable to add/edit mouse rel move to script: "},
+      {"actScriptAddSendUDP", cmtSendUDP, "**Unable to add/edit send UDP to script: "},
+      {"actScriptAddText", cmtKeyboardText, "**Unable to add/edit keyboard text to script: "},
+      {"actScriptAddKeyDown", cmtKeyboardDown, "**Unable to add/edit keyboard key down to script: "},
+      {"actScriptAddKeyUp", cmtKeyboardUp, "**Unable to add keyboard key up to script: "},
+      {"actScriptAddCurveGroup", cmtAxisCurveGroup, "**Unable to add curve group to script: "},
+      {"actScriptAddMacroSync", cmtMacroSync, "**Unable to add macro sync to script: "},
+      {"actScriptAddMacroAsync", cmtMacroAsync, "**Unable to add macro async to script: "},
+  };
+  for (const TAdd& add : adds)
+    FActions.Wire(QLatin1String(add.Action), this, [this, &add] { AddWithEditor(add.Kind, add.Failure, add.DownUp); });
 
-  // The page condition of the rules is looked at again 50 ms after a page change.
-  tmrMacroTabs = new QTimer(this);
-  tmrMacroTabs->setObjectName(QStringLiteral("tmrMacroTabs"));
-  tmrMacroTabs->setSingleShot(true);
-  tmrMacroTabs->setInterval(50);
-  connect(tmrMacroTabs, &QTimer::timeout, this, [this] { UpdateActionStates(); });
-  connect(pcMacros, &QTabWidget::currentChanged, this, [this] { tmrMacroTabs->start(); });
+  // The lines that need no editor.
+  for (const auto& [action, line, failure] :
+       {std::tuple{"actScriptAddRepeatEnd", "REPEAT_END", "**Unable to add repeat end to script: "},
+        {"actScriptAddResetDrivers", "RESET_DRIVERS", "**Unable to add reset drivers to script: "},
+        {"actScrptAddStopAllMacros", "STOP_ALL_MACROS", "**Unable to add stop all macros to script: "}}) {
+    const QString text = QLatin1String(line);
+    const char* message = failure;
+    FActions.Wire(QLatin1String(action), this, [this, text, message] { AddScriptLines({text}, message); });
+  }
+}
+
+void TMacroPanel::AddScriptLines(const QStringList& ALines, const char* AFailure) {
+  const int macro = SelectedMacro();
+  if (macro < 0 || ALines.isEmpty()) return;
+  ChangeScript(AFailure, [&] {
+    const int first = FEngine.Scripts().AddScriptLines(macro, SelectedScriptLine(), ALines);
+    RefreshScriptList(first + static_cast<int>(ALines.size()) - 1);
+  });
+}
+
+void TMacroPanel::ReplaceScriptLine(const QString& ALine, const char* AFailure) {
+  const int macro = SelectedMacro();
+  const int line = SelectedScriptLine();
+  if (macro < 0 || line < 0) return;
+  ChangeScript(AFailure, [&] {
+    FEngine.Scripts().ReplaceScriptLine(macro, line, ALine);
+    RefreshScriptList(line);
+  });
+}
+
+void TMacroPanel::ChangeScript(const char* AFailure, const std::function<void()>& AChange) {
+  try {
+    AChange();
+  } catch (const std::exception& AError) {
+    FEngine.Log(TLogType::ltScript, QLatin1String(AFailure) + QString::fromUtf8(AError.what()));
+  }
+}
+
+void TMacroPanel::AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp) {
+  QStringList lines;
+  for (const TCommandRecord& record : FEditors->Run(window(), AKind, nullptr, ADownUp, SelectedMacroName()))
+    lines << ComposeCommandLine(record);
+  AddScriptLines(lines, AFailure);
+}
+
+void TMacroPanel::EditSelectedLine() {
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  const int macro = SelectedMacro();
+  const int line = SelectedScriptLine();
+  if (profile == nullptr || macro < 0 || line < 0 || !FActions.Action(QStringLiteral("actScriptEdit"))->isEnabled()) return;
+  TCommandRecord record;
+  if (!TcmtCommandParser::ParseCommandToRec(profile->Macros.List[macro].Script.List[line].Command, record) ||
+      !TScriptOperations::CanEditCommand(record))
+    return;
+  const QList<TCommandRecord> edited = FEditors->Run(window(), record.Typex, &record, false, SelectedMacroName());
+  if (!edited.isEmpty()) ReplaceScriptLine(ComposeCommandLine(edited.first()), "**Unable to edit script line: ");
 }

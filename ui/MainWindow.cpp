@@ -1,85 +1,41 @@
 #include "ui/MainWindow.h"
 
-#include "core/TriggerText.h"
-
 #include "app/ActionRules.h"
 #include "app/Engine.h"
-#include "app/ScriptOperations.h"
-#include "ui/InputStringDialog.h"
-#include "ui/ProfileDialogs.h"
-#include "ui/SimpleMessage.h"
+#include "ui/ActionRegistry.h"
+#include "ui/CurveGroupList.h"
+#include "ui/DxWarePage.h"
+#include "ui/HidPage.h"
+#include "ui/JoystickOutputPage.h"
+#include "ui/KeyboardOutputPage.h"
+#include "ui/LogPanel.h"
+#include "ui/MacroPanel.h"
+#include "ui/MouseAbsPage.h"
+#include "ui/MouseRelPage.h"
+#include "ui/NotesPanel.h"
+#include "ui/PanelParts.h"
+#include "ui/ProfileBox.h"
+#include "ui/ProfileStatusBar.h"
+#include "ui/SummaryPage.h"
+#include "ui/TooltipGate.h"
+#include "ui/VoicePage.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDialog>
-#include <QDir>
-#include <QKeyEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTimer>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <cmath>
-#include <functional>
 
 namespace {
-
-QTreeWidget* NewList(QWidget* AParent, const QString& AName, const QStringList& AColumns) {
-  auto* list = new QTreeWidget(AParent);
-  list->setObjectName(AName);
-  list->setHeaderLabels(AColumns);
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setAlternatingRowColors(false);
-  list->header()->setStretchLastSection(true);
-  return list;
-}
-
-QGroupBox* NewGroup(QWidget* AParent, const QString& ATitle, QWidget* AContent) {
-  auto* group = new QGroupBox(ATitle, AParent);
-  auto* layout = new QVBoxLayout(group);
-  layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(AContent);
-  return group;
-}
-
-QPushButton* NewButton(QWidget* AParent, QAction* AAction, const QString& ACaption) {
-  auto* button = new QPushButton(ACaption, AParent);
-  button->setEnabled(AAction->isEnabled());
-  button->setToolTip(AAction->toolTip());
-  QObject::connect(button, &QPushButton::clicked, AAction, &QAction::trigger);
-  QObject::connect(AAction, &QAction::changed, button, [button, AAction] { button->setEnabled(AAction->isEnabled()); });
-  return button;
-}
-
-// A page with a title-less list and a note of what fills it.
-QWidget* ListPage(QWidget* AParent, const QString& AName, const QStringList& AColumns) {
-  auto* page = new QWidget(AParent);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(NewList(page, AName, AColumns));
-  return page;
-}
 
 // Turns a close of AFrom into a close request of ATo while ATo is shown.
 class TCloseForwarder final : public QObject {
@@ -96,42 +52,10 @@ private:
   QPointer<QWidget> FTo;
 };
 
-// A double click on a drop-down box runs AOnDoubleClick. A press opens the
-// list only once the double-click time has passed without a second click:
-// opened at once, the list would take the second click and the double click
-// would never reach the box.
-class TDoubleClickBeforeDropDown final : public QObject {
-public:
-  TDoubleClickBeforeDropDown(QComboBox* ABox, std::function<void()> AOnDoubleClick)
-      : QObject(ABox), FOnDoubleClick(std::move(AOnDoubleClick)) {
-    FDropDown.setSingleShot(true);
-    FDropDown.setInterval(QApplication::doubleClickInterval());
-    connect(&FDropDown, &QTimer::timeout, ABox, &QComboBox::showPopup);
-    ABox->installEventFilter(this);
-  }
-
-protected:
-  bool eventFilter(QObject*, QEvent* AEvent) override {
-    const bool press = AEvent->type() == QEvent::MouseButtonPress;
-    const bool doubleClick = AEvent->type() == QEvent::MouseButtonDblClick;
-    if ((!press && !doubleClick) || static_cast<QMouseEvent*>(AEvent)->button() != Qt::LeftButton) return false;
-    if (press) {
-      FDropDown.start();
-    } else {
-      FDropDown.stop();
-      FOnDoubleClick();
-    }
-    return true;
-  }
-
-private:
-  QTimer FDropDown;
-  std::function<void()> FOnDoubleClick;
-};
-
 }  // namespace
 
-TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), FEngine(AEngine) {
+TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
+    : QMainWindow(AParent), FEngine(AEngine), FActions(std::make_unique<TActionRegistry>(this)) {
   setObjectName(QStringLiteral("frmMain"));
   setMinimumSize(900, 650);
   BuildMenus();
@@ -143,32 +67,24 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   splMain->setObjectName(QStringLiteral("splMain"));
   splMain->setChildrenCollapsible(false);
   splMain->addWidget(BuildLeftPanel());
-  splMain->addWidget(BuildMacroPanel());
+  FMacros = new TMacroPanel(FEngine, *FActions, this);
+  splMain->addWidget(FMacros);
   splMain->setStretchFactor(0, 0);
   splMain->setStretchFactor(1, 1);
   centralLayout->addWidget(splMain);
   setCentralWidget(central);
-  BuildStatusBar();
+  FStatusBar = new TProfileStatusBar(FEngine, *FActions, this);
+  setStatusBar(FStatusBar);
+  ConnectPanels();
 
-  FEngine.FOnLogLine = [this](const QString& ALine) {
-    const bool first = memLog->document()->isEmpty();
-    memLog->appendPlainText(ALine);
-    // The first append leaves the text cursor at the end of the first line,
-    // and showing the page scrolls to the cursor: sideways, hiding the start
-    // of every line, when that line is wider than the page.
-    if (first) memLog->moveCursor(QTextCursor::Start);
-  };
-  FEngine.FOnLogCleared = [this] { memLog->clear(); };
   FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
   FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
   FEngine.FOnCloseAgain = [this] { close(); };
   FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
-  qApp->installEventFilter(this);
-  WireProfileActions();
-  WireMacroRuns();
-  WireMacroPanel();
+  // Tooltips only while wanted and no close has been attempted.
+  new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
 
   FEngine.Create();
 
@@ -177,196 +93,188 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent) : QMainWindow(AParent), F
   pcMain->setCurrentIndex(qBound(0, settings.RecentTab, pcMain->count() - 1));
   pcInput->setCurrentIndex(qBound(0, settings.RecentInputTab, pcInput->count() - 1));
   pcOutput->setCurrentIndex(qBound(0, settings.RecentOutputTab, pcOutput->count() - 1));
-  pcMacros->setCurrentIndex(qBound(0, settings.RecentMacroTab, pcMacros->count() - 1));
-  for (QAction* item : pumLog->actions())
-    if (item->isCheckable()) item->setChecked(LogFilter(FEngine.Settings(), static_cast<TLogType>(item->data().toInt())));
+  FMacros->ReadPage(settings);
+  FLog->ReadSettings();
   Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
   resize(settings.frmMainWidth, settings.frmMainHeight);
   RefreshProfileViews();
 }
 
 TfrmMain::~TfrmMain() {
-  qApp->removeEventFilter(this);
-  FEngine.FOnLogLine = nullptr;
-  FEngine.FOnLogCleared = nullptr;
   FEngine.FOnStartupReset = nullptr;
   FEngine.FOnShowShutdownNotice = nullptr;
   FEngine.FOnStoreLayout = nullptr;
   FEngine.FOnCloseAgain = nullptr;
   FEngine.FOnProfileShown = nullptr;
   FEngine.FOnNotice = nullptr;
-  FEngine.Macros().FOnTasksChanged = nullptr;
 }
 
-QAction* TfrmMain::Action(const QString& AName) const { return findChild<QAction*>(AName); }
+QAction* TfrmMain::Action(const QString& AName) const { return FActions->Action(AName); }
 
-QAction* TfrmMain::AddAction(QMenu* AMenu, const QString& AName, const QString& ACaption, bool AEnabled) {
-  auto* action = new QAction(ACaption, this);
-  action->setObjectName(AName);
-  action->setEnabled(AEnabled);
-  if (AMenu != nullptr) AMenu->addAction(action);
-  return action;
-}
+QPlainTextEdit* TfrmMain::LogArea() const { return FLog->LogArea(); }
+
+QMenu* TfrmMain::LogMenu() const { return FLog->LogMenu(); }
 
 void TfrmMain::BuildMenus() {
-  QMenuBar* bar = menuBar();
-  const auto menu = [this](QMenu* AParent, const QString& AName, const QString& ATitle) {
-    QMenu* m = AParent != nullptr ? AParent->addMenu(ATitle) : menuBar()->addMenu(ATitle);
-    m->setObjectName(AName);
-    return m;
-  };
   // Every caption is present from the start; an action whose subsystem is not
   // there yet stays disabled.
-  QMenu* file = menu(nullptr, QStringLiteral("mnuFile"), QStringLiteral("File"));
-  connect(AddAction(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true), &QAction::triggered, this,
+  QMenuBar* bar = menuBar();
+  BuildFileAndViewMenus(bar);
+  BuildInputMenu(bar);
+  QMenu* profile = FActions->AddMenu(bar, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
+  FActions->AddEach(profile, {{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},
+                              {"actProfileDuplicate", "Duplicate..."}, {"actProfileEditTarget", "Edit Target..."},
+                              {"actProfileImport", "Import..."}, {"actProfileBackup", "Backup..."},
+                              {"actProfileExplore", "Explore..."}, {"actProfileDelete", "Delete..."}});
+  QMenu* macro = FActions->AddMenu(bar, QStringLiteral("mnuMacro"), QStringLiteral("Macro"));
+  FActions->AddEach(macro, {{"actMacroNew", "New..."}, {"actMacroRename", "Rename..."}, {"actMacroDuplicate", "Duplicate..."},
+                            {"actMacroRun", "Run"}, {"actMacroStopAll", "Stop All Running Macros"},
+                            {"actMacrosToggleEnableDisable", "Toggle Enable/Disable"}, {"actMacroDelete", "Delete..."}});
+  BuildTriggerMenu(bar);
+  BuildScriptMenu(bar);
+  BuildOutputMenu(bar);
+  BuildToolsAndHelpMenus(bar);
+  bar->setObjectName(QStringLiteral("mnuMain"));
+}
+
+void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
+  QMenu* file = FActions->AddMenu(ABar, QStringLiteral("mnuFile"), QStringLiteral("File"));
+  connect(FActions->Add(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true), &QAction::triggered, this,
           &QWidget::close);
 
-  QMenu* view = menu(nullptr, QStringLiteral("mnuView"), QStringLiteral("View"));
-  AddAction(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
-  connect(AddAction(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
+  QMenu* view = FActions->AddMenu(ABar, QStringLiteral("mnuView"), QStringLiteral("View"));
+  FActions->Add(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
+  connect(FActions->Add(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
           &QAction::triggered, this, &TfrmMain::ResetLayout);
-  AddAction(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
-  QAction* stayOnTop = AddAction(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
+  FActions->Add(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
+  QAction* stayOnTop = FActions->Add(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
   stayOnTop->setCheckable(true);
   connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
     FEngine.SetStayOnTop(AChecked);
-    ApplyStayOnTop(AChecked);
+    ApplyStayOnTop(this, AChecked);
   });
-  QAction* tooltips = AddAction(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
+  QAction* tooltips = FActions->Add(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
   tooltips->setCheckable(true);
   connect(tooltips, &QAction::triggered, this, [this](bool AChecked) { FEngine.Settings().ShowHints = AChecked; });
+}
 
-  QMenu* input = menu(nullptr, QStringLiteral("mnuInput"), QStringLiteral("Input"));
-  AddAction(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
-  AddAction(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
-  QMenu* devices = menu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
-  AddAction(devices, QStringLiteral("actDeviceAdd"), QStringLiteral("Add..."));
-  AddAction(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
-  AddAction(nullptr, QStringLiteral("actDeviceEdit"), QStringLiteral("Edit..."));
-  AddAction(nullptr, QStringLiteral("actDeviceReconnectAll"), QStringLiteral("Reconnect All"));
-  // The curve lists' and the device curve groups' entries, filled in with the curve editor and the device pages.
-  AddAction(nullptr, QStringLiteral("actCurvesEdit"), QStringLiteral("Edit..."));
-  AddAction(nullptr, QStringLiteral("actInputCurvesEdit"), QStringLiteral("Edit..."));
-  for (const auto& [name, caption] : {std::pair{"actDeviceCurveGroupNew", "New..."}, {"actDeviceCurveGroupRename", "Rename..."},
-                                      {"actDeviceCurveGroupDuplicate", "Duplicate..."}, {"actDeviceCurveGroupDelete", "Delete..."}})
-    AddAction(nullptr, QLatin1String(name), QLatin1String(caption));
+void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
+  QMenu* input = FActions->AddMenu(ABar, QStringLiteral("mnuInput"), QStringLiteral("Input"));
+  FActions->Add(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
+  FActions->Add(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
+  QMenu* devices = FActions->AddMenu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
+  FActions->Add(devices, QStringLiteral("actDeviceAdd"), QStringLiteral("Add..."));
+  FActions->Add(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
+  // The entries of the pop-up menus of the input pages: the curve group
+  // lists' and the device list's; the curve lists' and the device curve
+  // groups' are filled in with the curve editor and the device pages.
+  FActions->AddEach(nullptr, {{"actDeviceEdit", "Edit..."}, {"actDeviceReconnectAll", "Reconnect All"},
+                              {"actCurveGroupNew", "New..."}, {"actCurveGroupRename", "Rename..."},
+                              {"actCurveGroupDuplicate", "Duplicate..."}, {"actCurveGroupDelete", "Delete..."},
+                              {"actCurvesEdit", "Edit..."}, {"actInputCurvesEdit", "Edit..."},
+                              {"actDeviceCurveGroupNew", "New..."}, {"actDeviceCurveGroupRename", "Rename..."},
+                              {"actDeviceCurveGroupDuplicate", "Duplicate..."}, {"actDeviceCurveGroupDelete", "Delete..."}});
+}
 
-  QMenu* profile = menu(nullptr, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
-  for (const auto& [name, caption] : {std::pair{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},
-                                      {"actProfileDuplicate", "Duplicate..."}, {"actProfileEditTarget", "Edit Target..."},
-                                      {"actProfileImport", "Import..."}, {"actProfileBackup", "Backup..."},
-                                      {"actProfileExplore", "Explore..."}, {"actProfileDelete", "Delete..."}})
-    AddAction(profile, QLatin1String(name), QLatin1String(caption));
-
-  QMenu* macro = menu(nullptr, QStringLiteral("mnuMacro"), QStringLiteral("Macro"));
-  for (const auto& [name, caption] :
-       {std::pair{"actMacroNew", "New..."}, {"actMacroRename", "Rename..."}, {"actMacroDuplicate", "Duplicate..."},
-        {"actMacroRun", "Run"}, {"actMacroStopAll", "Stop All Running Macros"},
-        {"actMacrosToggleEnableDisable", "Toggle Enable/Disable"}, {"actMacroDelete", "Delete..."}})
-    AddAction(macro, QLatin1String(name), QLatin1String(caption));
-
-  QMenu* trigger = menu(nullptr, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
-  AddAction(trigger, QStringLiteral("actTriggerAddVoice"), QStringLiteral("Voice..."));
-  AddAction(trigger, QStringLiteral("actTriggerAddCombo"), QStringLiteral("Single Button or Combo..."));
-  AddAction(trigger, QStringLiteral("actTriggerAddButtonDown"), QStringLiteral("Single-Button Down..."));
-  AddAction(trigger, QStringLiteral("actTriggerAddButtonUp"), QStringLiteral("Single-Button Up..."));
-  QMenu* taps = menu(trigger, QStringLiteral("mnuTrigger3DxWareTaps"), QStringLiteral("3DxWare Taps"));
+void TfrmMain::BuildTriggerMenu(QMenuBar* ABar) {
+  QMenu* trigger = FActions->AddMenu(ABar, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
+  FActions->AddEach(trigger, {{"actTriggerAddVoice", "Voice..."}, {"actTriggerAddCombo", "Single Button or Combo..."},
+                              {"actTriggerAddButtonDown", "Single-Button Down..."},
+                              {"actTriggerAddButtonUp", "Single-Button Up..."}});
+  QMenu* taps = FActions->AddMenu(trigger, QStringLiteral("mnuTrigger3DxWareTaps"), QStringLiteral("3DxWare Taps"));
   for (int i = 1; i <= 4; ++i)
-    AddAction(taps, QStringLiteral("actTriggerAddTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
-  QMenu* digital = menu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
+    FActions->Add(taps, QStringLiteral("actTriggerAddTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
+  QMenu* digital = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
   for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
-    AddAction(digital, QStringLiteral("actTriggerAddDigitalMinus%1").arg(QLatin1String(axis)), QStringLiteral("- ") + QLatin1String(axis));
-    AddAction(digital, QStringLiteral("actTriggerAddDigitalPlus%1").arg(QLatin1String(axis)), QStringLiteral("+ ") + QLatin1String(axis));
+    const QString name = QLatin1String(axis);
+    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalMinus") + name, QStringLiteral("- ") + name);
+    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalPlus") + name, QStringLiteral("+ ") + name);
   }
-  QMenu* external = menu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
-  AddAction(external, QStringLiteral("actTriggerAddUDP"), QStringLiteral("UDP..."));
-  AddAction(external, QStringLiteral("actTriggerConfigureUDP"), QStringLiteral("Configure UDP Trigger Server..."));
-  AddAction(external, QStringLiteral("actTriggerAddTCPIP"), QStringLiteral("TCP/IP..."));
-  AddAction(external, QStringLiteral("actTriggerConfigureTCPIP"), QStringLiteral("Configure TCP/IP Trigger Server..."));
-  AddAction(trigger, QStringLiteral("actTriggerEdit"), QStringLiteral("Edit..."));
-  AddAction(trigger, QStringLiteral("actTriggerToggleEnableDisable"), QStringLiteral("Toggle Enable/Disable"));
-  AddAction(trigger, QStringLiteral("actTriggerDelete"), QStringLiteral("Delete..."));
-  AddAction(nullptr, QStringLiteral("actTriggerSummaryExport"), QStringLiteral("Export Trigger Summary as .csv..."));
+  QMenu* external = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
+  FActions->AddEach(external, {{"actTriggerAddUDP", "UDP..."}, {"actTriggerConfigureUDP", "Configure UDP Trigger Server..."},
+                               {"actTriggerAddTCPIP", "TCP/IP..."},
+                               {"actTriggerConfigureTCPIP", "Configure TCP/IP Trigger Server..."}});
+  FActions->AddEach(trigger, {{"actTriggerEdit", "Edit..."}, {"actTriggerToggleEnableDisable", "Toggle Enable/Disable"},
+                              {"actTriggerDelete", "Delete..."}});
+  FActions->Add(nullptr, QStringLiteral("actTriggerSummaryExport"), QStringLiteral("Export Trigger Summary as .csv..."));
+}
 
-  QMenu* script = menu(nullptr, QStringLiteral("mnuScript"), QStringLiteral("Script"));
-  QMenu* joystick = menu(script, QStringLiteral("mnuScriptJoystick"), QStringLiteral("Joystick (Driver)"));
-  for (const auto& [name, caption] :
-       {std::pair{"actScriptAddButtonDownUp", "Button [DOWN/UP]..."}, {"actScriptAddButtonDown", "Button [DOWN]..."},
-        {"actScriptAddButtonUp", "Button [UP]..."}, {"actScriptAddHatDownUp", "Hat [DOWN/UP]..."},
-        {"actScriptAddHatDown", "Hat [DOWN]..."}, {"actScriptAddHatUp", "Hat [UP]..."}})
-    AddAction(joystick, QLatin1String(name), QLatin1String(caption));
-  QMenu* mouse = menu(script, QStringLiteral("mnuScriptMouse"), QStringLiteral("Mouse (Driver)"));
-  AddAction(mouse, QStringLiteral("actScriptAddMouseMoveAbs"), QStringLiteral("Mouse Move Abs (Driver)..."));
-  AddAction(mouse, QStringLiteral("actScriptAddMouseMoveRel"), QStringLiteral("Mouse Move Relative (Driver)..."));
-  AddAction(script, QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("Keyboard (Driver)..."));
-  QMenu* sendInput = menu(script, QStringLiteral("mnuScriptSendInput"), QStringLiteral("Keyboard (SendInput)"));
-  AddAction(sendInput, QStringLiteral("actScriptAddKeyDown"), QStringLiteral("Key [DOWN]..."));
-  AddAction(sendInput, QStringLiteral("actScriptAddKeyUp"), QStringLiteral("Key [UP]..."));
-  AddAction(sendInput, QStringLiteral("actScriptAddText"), QStringLiteral("Text..."));
-  QMenu* scriptExternal = menu(script, QStringLiteral("mnuScriptExternal"), QStringLiteral("External"));
-  AddAction(scriptExternal, QStringLiteral("actScriptAddRunFile"), QStringLiteral("Run File..."));
-  AddAction(scriptExternal, QStringLiteral("actScriptAddSendUDP"), QStringLiteral("Send UDP..."));
-  AddAction(scriptExternal, QStringLiteral("actScriptAddPlaySound"), QStringLiteral("Play Sound..."));
-  for (const auto& [name, caption] :
-       {std::pair{"actScriptAddPause", "Pause..."}, {"actScriptAddComment", "Comment..."},
-        {"actScriptAddCurveGroup", "Curve Group..."}, {"actScriptAddRepeatStart", "Repeat START..."},
-        {"actScriptAddRepeatEnd", "Repeat END"}, {"actScriptAddMacroSync", "Macro SYNCH..."},
-        {"actScriptAddMacroAsync", "Macro ASYNC..."}, {"actScriptAddProfile", "Change Profile..."},
-        {"actScriptAddResetDrivers", "Reset Drivers"}, {"actScrptAddStopAllMacros", "Stop All Running Macros"}})
-    AddAction(script, QLatin1String(name), QLatin1String(caption));
+void TfrmMain::BuildScriptMenu(QMenuBar* ABar) {
+  QMenu* script = FActions->AddMenu(ABar, QStringLiteral("mnuScript"), QStringLiteral("Script"));
+  QMenu* joystick = FActions->AddMenu(script, QStringLiteral("mnuScriptJoystick"), QStringLiteral("Joystick (Driver)"));
+  FActions->AddEach(joystick, {{"actScriptAddButtonDownUp", "Button [DOWN/UP]..."}, {"actScriptAddButtonDown", "Button [DOWN]..."},
+                               {"actScriptAddButtonUp", "Button [UP]..."}, {"actScriptAddHatDownUp", "Hat [DOWN/UP]..."},
+                               {"actScriptAddHatDown", "Hat [DOWN]..."}, {"actScriptAddHatUp", "Hat [UP]..."}});
+  QMenu* mouse = FActions->AddMenu(script, QStringLiteral("mnuScriptMouse"), QStringLiteral("Mouse (Driver)"));
+  FActions->AddEach(mouse, {{"actScriptAddMouseMoveAbs", "Mouse Move Abs (Driver)..."},
+                            {"actScriptAddMouseMoveRel", "Mouse Move Relative (Driver)..."}});
+  FActions->Add(script, QStringLiteral("actScriptAddKeyboardDrvText"), QStringLiteral("Keyboard (Driver)..."));
+  QMenu* sendInput = FActions->AddMenu(script, QStringLiteral("mnuScriptSendInput"), QStringLiteral("Keyboard (SendInput)"));
+  FActions->AddEach(sendInput, {{"actScriptAddKeyDown", "Key [DOWN]..."}, {"actScriptAddKeyUp", "Key [UP]..."},
+                                {"actScriptAddText", "Text..."}});
+  QMenu* external = FActions->AddMenu(script, QStringLiteral("mnuScriptExternal"), QStringLiteral("External"));
+  FActions->AddEach(external, {{"actScriptAddRunFile", "Run File..."}, {"actScriptAddSendUDP", "Send UDP..."},
+                               {"actScriptAddPlaySound", "Play Sound..."}});
+  FActions->AddEach(script, {{"actScriptAddPause", "Pause..."}, {"actScriptAddComment", "Comment..."},
+                             {"actScriptAddCurveGroup", "Curve Group..."}, {"actScriptAddRepeatStart", "Repeat START..."},
+                             {"actScriptAddRepeatEnd", "Repeat END"}, {"actScriptAddMacroSync", "Macro SYNCH..."},
+                             {"actScriptAddMacroAsync", "Macro ASYNC..."}, {"actScriptAddProfile", "Change Profile..."},
+                             {"actScriptAddResetDrivers", "Reset Drivers"}, {"actScrptAddStopAllMacros", "Stop All Running Macros"}});
   script->addSeparator();
-  AddAction(script, QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("Toggle Enabled/Disabled"));
-  AddAction(script, QStringLiteral("actScriptDelete"), QStringLiteral("Delete..."))
+  FActions->Add(script, QStringLiteral("actScriptToggleEnabledDisabled"), QStringLiteral("Toggle Enabled/Disabled"));
+  FActions->Add(script, QStringLiteral("actScriptDelete"), QStringLiteral("Delete..."))
       ->setToolTip(QStringLiteral("Delete the currently selected script command"));
-  AddAction(script, QStringLiteral("actScriptUp"), QStringLiteral("Up"))
+  FActions->Add(script, QStringLiteral("actScriptUp"), QStringLiteral("Up"))
       ->setToolTip(QStringLiteral("Move selected script command to the prior position in the list"));
-  AddAction(script, QStringLiteral("actScriptDown"), QStringLiteral("Down"))
+  FActions->Add(script, QStringLiteral("actScriptDown"), QStringLiteral("Down"))
       ->setToolTip(QStringLiteral("Move selected script command to the next position in the list"));
-  AddAction(script, QStringLiteral("actScriptEdit"), QStringLiteral("Edit..."))
+  FActions->Add(script, QStringLiteral("actScriptEdit"), QStringLiteral("Edit..."))
       ->setToolTip(QStringLiteral("Edit the currently selected script command"));
+}
 
-  QMenu* output = menu(nullptr, QStringLiteral("mnuOutput"), QStringLiteral("Output"));
-  AddAction(output, QStringLiteral("actOutputDrivers"), QStringLiteral("Drivers..."));
-  QMenu* outJoystick = menu(output, QStringLiteral("mnuOutputJoystick"), QStringLiteral("Joystick"));
-  for (const auto& [name, caption] :
-       {std::pair{"actOutputEditSource", "Edit Source..."}, {"actOutputBindButtonOrHat", "Bind Button or Hat"},
-        {"actOutputBindAxisLeft", "Bind Axis - Left"}, {"actOutputBindAxisBoth", "Bind Axis - Both"},
-        {"actOutputBindAxisRight", "Bind Axis - Right"}, {"actOutputClearSource", "Clear Source"},
-        {"actOutputClearAllSources", "Clear All Sources..."}})
-    AddAction(outJoystick, QLatin1String(name), QLatin1String(caption));
+void TfrmMain::BuildOutputMenu(QMenuBar* ABar) {
+  QMenu* output = FActions->AddMenu(ABar, QStringLiteral("mnuOutput"), QStringLiteral("Output"));
+  FActions->Add(output, QStringLiteral("actOutputDrivers"), QStringLiteral("Drivers..."));
+  QMenu* joystick = FActions->AddMenu(output, QStringLiteral("mnuOutputJoystick"), QStringLiteral("Joystick"));
+  FActions->AddEach(joystick, {{"actOutputEditSource", "Edit Source..."}, {"actOutputBindButtonOrHat", "Bind Button or Hat"},
+                               {"actOutputBindAxisLeft", "Bind Axis - Left"}, {"actOutputBindAxisBoth", "Bind Axis - Both"},
+                               {"actOutputBindAxisRight", "Bind Axis - Right"}, {"actOutputClearSource", "Clear Source"},
+                               {"actOutputClearAllSources", "Clear All Sources..."}});
   for (const char* device : {"Mouse", "Keyboard"}) {
-    QMenu* sub = menu(output, QStringLiteral("mnuOutput%1").arg(QLatin1String(device)), QLatin1String(device));
-    AddAction(sub, QStringLiteral("actOutput%1ClearLog").arg(QLatin1String(device)), QStringLiteral("Clear Log"));
-    AddAction(sub, QStringLiteral("actOutput%1Clear").arg(QLatin1String(device)), QStringLiteral("Clear"));
-    AddAction(sub, QStringLiteral("actOutput%1ResetDriver").arg(QLatin1String(device)), QStringLiteral("Reset Driver"));
+    const QString name = QLatin1String(device);
+    QMenu* sub = FActions->AddMenu(output, QStringLiteral("mnuOutput") + name, name);
+    FActions->Add(sub, QStringLiteral("actOutput%1ClearLog").arg(name), QStringLiteral("Clear Log"));
+    FActions->Add(sub, QStringLiteral("actOutput%1Clear").arg(name), QStringLiteral("Clear"));
+    FActions->Add(sub, QStringLiteral("actOutput%1ResetDriver").arg(name), QStringLiteral("Reset Driver"));
   }
+}
 
-  QMenu* tools = menu(nullptr, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
-  AddAction(tools, QStringLiteral("actToolsTCPIPRemote"), QStringLiteral("TCP/IP Remote..."));
-  AddAction(tools, QStringLiteral("actToolsUDPTriggerSender"), QStringLiteral("UDP Trigger Sender..."));
-  AddAction(tools, QStringLiteral("actToolsSendUDPReceiver"), QStringLiteral("Script Send UDP Receiver..."));
-  QMenu* windowSize = menu(tools, QStringLiteral("mnuToolsWindowSize"), QStringLiteral("Window Size"));
-  connect(AddAction(windowSize, QStringLiteral("actToolsWindowSize1024x720"), QStringLiteral("1024 x 720"), true),
+void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
+  QMenu* tools = FActions->AddMenu(ABar, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
+  FActions->AddEach(tools, {{"actToolsTCPIPRemote", "TCP/IP Remote..."}, {"actToolsUDPTriggerSender", "UDP Trigger Sender..."},
+                            {"actToolsSendUDPReceiver", "Script Send UDP Receiver..."}});
+  QMenu* windowSize = FActions->AddMenu(tools, QStringLiteral("mnuToolsWindowSize"), QStringLiteral("Window Size"));
+  connect(FActions->Add(windowSize, QStringLiteral("actToolsWindowSize1024x720"), QStringLiteral("1024 x 720"), true),
           &QAction::triggered, this, &TfrmMain::SetWindowSize1024x720);
-  QAction* debug = AddAction(tools, QStringLiteral("actToolsDebug"), QStringLiteral("Debug"), true);
+  QAction* debug = FActions->Add(tools, QStringLiteral("actToolsDebug"), QStringLiteral("Debug"), true);
   debug->setCheckable(true);
   connect(debug, &QAction::triggered, this, [this](bool AChecked) { FEngine.SetDebug(AChecked); });
 
-  QMenu* help = menu(nullptr, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
-  AddAction(help, QStringLiteral("actHelpForums"), QStringLiteral("Online Forums..."));
-  AddAction(help, QStringLiteral("actHelpKnowledgeBase"), QStringLiteral("Online Knowledge Base..."));
-  connect(AddAction(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
-          [this] {
-            const bwkTAppContextJoy& c = FEngine.Context();
-            QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
-                              QStringLiteral("<h3>%1</h3><p>Build %2</p><p>%3<br>%4</p>")
-                                  .arg(c.ShortName(), c.Build(), c.Email().toHtmlEscaped(), c.Website().toHtmlEscaped()),
-                              QMessageBox::NoButton, this);
-            about.setObjectName(QStringLiteral("frmAbout"));
-            about.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
-            about.exec();
-          });
-  bar->setObjectName(QStringLiteral("mnuMain"));
+  QMenu* help = FActions->AddMenu(ABar, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
+  FActions->AddEach(help, {{"actHelpForums", "Online Forums..."}, {"actHelpKnowledgeBase", "Online Knowledge Base..."}});
+  connect(FActions->Add(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
+          &TfrmMain::ShowAbout);
+}
+
+void TfrmMain::ShowAbout() {
+  const bwkTAppContextJoy& c = FEngine.Context();
+  QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
+                    QStringLiteral("<h3>%1</h3><p>Build %2</p><p>%3<br>%4</p>")
+                        .arg(c.ShortName(), c.Build(), c.Email().toHtmlEscaped(), c.Website().toHtmlEscaped()),
+                    QMessageBox::NoButton, this);
+  about.setObjectName(QStringLiteral("frmAbout"));
+  about.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+  about.exec();
 }
 
 QWidget* TfrmMain::BuildLeftPanel() {
@@ -376,237 +284,39 @@ QWidget* TfrmMain::BuildLeftPanel() {
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
 
-  cbProfiles = new QComboBox(panel);
-  cbProfiles->setObjectName(QStringLiteral("cbProfiles"));
-  layout->addWidget(NewGroup(panel, QStringLiteral("Profile"), cbProfiles));
+  FProfileBox = new TProfileBox(FEngine, *FActions, panel);
+  layout->addWidget(FProfileBox);
 
   pcMain = new QTabWidget(panel);
   pcMain->setObjectName(QStringLiteral("pcMain"));
 
   pcInput = new QTabWidget(pcMain);
   pcInput->setObjectName(QStringLiteral("pcInput"));
-  {
-    auto* voice = new QWidget(pcInput);
-    auto* v = new QVBoxLayout(voice);
-    auto* level = new QProgressBar(voice);
-    level->setObjectName(QStringLiteral("pbVoiceLevel"));
-    level->setTextVisible(false);
-    level->setMaximumHeight(8);
-    level->setValue(0);
-    v->addWidget(level);
-    v->addWidget(NewList(voice, QStringLiteral("lvVoiceCommands"), {QStringLiteral("Voice Commands")}));
-    auto* copy = new QPushButton(QStringLiteral("Copy to Clipboard"), voice);
-    copy->setEnabled(false);
-    v->addWidget(copy, 0, Qt::AlignRight);
-    pcInput->addTab(voice, QStringLiteral("Voice"));
-
-    auto* dx = new QWidget(pcInput);
-    auto* d = new QVBoxLayout(dx);
-    auto* lists = new QHBoxLayout;
-    lvDxCurveGroups = NewList(dx, QStringLiteral("lvDxCurveGroups"), {QStringLiteral("Curve Groups")});
-    lvDxCurves = NewList(dx, QStringLiteral("lvDxCurves"), {QStringLiteral("Curves")});
-    lists->addWidget(lvDxCurveGroups);
-    lists->addWidget(lvDxCurves);
-    d->addLayout(lists, 1);
-    auto* dxAxes = new QGroupBox(QStringLiteral("3DxWare Axes"), dx);
-    dxAxes->setObjectName(QStringLiteral("gbDxAxes"));
-    dxAxes->setMinimumHeight(140);
-    d->addWidget(dxAxes, 1);
-    pcInput->addTab(dx, QStringLiteral("3DxWare"));
-
-    auto* hid = new QWidget(pcInput);
-    auto* h = new QVBoxLayout(hid);
-    auto* deviceBox = new QComboBox(hid);
-    deviceBox->setObjectName(QStringLiteral("cbDevices"));
-    h->addWidget(deviceBox);
-    auto* hidLists = new QHBoxLayout;
-    hidLists->addWidget(NewList(hid, QStringLiteral("lvDeviceCurveGroups"), {QStringLiteral("Curve Groups")}));
-    hidLists->addWidget(NewList(hid, QStringLiteral("lvDeviceCurves"), {QStringLiteral("Curves")}));
-    h->addLayout(hidLists, 1);
-    auto* hidAxes = new QGroupBox(QStringLiteral("Joystick Axes"), hid);
-    hidAxes->setObjectName(QStringLiteral("gbHidAxes"));
-    hidAxes->setMinimumHeight(140);
-    h->addWidget(hidAxes, 1);
-    pcInput->addTab(hid, QStringLiteral("HID"));
-  }
+  pcInput->addTab(new TVoicePage(pcInput), QStringLiteral("Voice"));
+  FDxWarePage = new TDxWarePage(FEngine, *FActions, pcInput);
+  pcInput->addTab(FDxWarePage, QStringLiteral("3DxWare"));
+  pcInput->addTab(new THidPage(pcInput), QStringLiteral("HID"));
   pcMain->addTab(pcInput, QStringLiteral("Input"));
 
   pcOutput = new QTabWidget(pcMain);
   pcOutput->setObjectName(QStringLiteral("pcOutput"));
-  {
-    auto* joystick = new QWidget(pcOutput);
-    auto* j = new QVBoxLayout(joystick);
-    auto* sent = new QGroupBox(QStringLiteral("Sent to Joystick Driver"), joystick);
-    sent->setObjectName(QStringLiteral("gbOutputAxes"));
-    j->addWidget(sent);
-    pcOutput->addTab(joystick, QStringLiteral("Joystick"));
-    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvMouseAbsLog"), {QStringLiteral("Activity")}), QStringLiteral("Mouse Abs"));
-    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvMouseRelLog"), {QStringLiteral("Activity")}), QStringLiteral("Mouse Rel"));
-    pcOutput->addTab(ListPage(pcOutput, QStringLiteral("lvKeyboardLog"), {QStringLiteral("Activity")}), QStringLiteral("Keyboard"));
-  }
+  pcOutput->addTab(new TJoystickOutputPage(pcOutput), QStringLiteral("Joystick"));
+  pcOutput->addTab(new TMouseAbsPage(pcOutput), QStringLiteral("Mouse Abs"));
+  pcOutput->addTab(new TMouseRelPage(pcOutput), QStringLiteral("Mouse Rel"));
+  pcOutput->addTab(new TKeyboardOutputPage(pcOutput), QStringLiteral("Keyboard"));
   pcMain->addTab(pcOutput, QStringLiteral("Output"));
 
-  auto* summaryPage = ListPage(pcMain, QStringLiteral("lvSummary"), {QStringLiteral("Macro"), QStringLiteral("Trigger")});
-  lvSummary = summaryPage->findChild<QTreeWidget*>(QStringLiteral("lvSummary"));
-  lvSummary->setColumnWidth(0, 150);
-  pcMain->addTab(summaryPage, QStringLiteral("Summary"));
+  FSummary = new TSummaryPage(FEngine, *FActions, pcMain);
+  pcMain->addTab(FSummary, QStringLiteral("Summary"));
 
-  auto* logPage = new QWidget(pcMain);
-  {
-    auto* l = new QVBoxLayout(logPage);
-    l->setContentsMargins(4, 4, 4, 4);
-    lvThreads = NewList(logPage, QStringLiteral("lvThreads"), {QString(), QStringLiteral("ID"), QStringLiteral("Macro")});
-    lvThreads->setColumnWidth(0, 1);
-    lvThreads->setColumnWidth(1, 35);
-    lvThreads->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    lvThreads->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* running = NewGroup(logPage, QStringLiteral("Running Macros"), lvThreads);
-    running->setMaximumHeight(160);
-    l->addWidget(running);
-    memLog = new QPlainTextEdit(logPage);
-    memLog->setObjectName(QStringLiteral("memLog"));
-    memLog->setReadOnly(true);
-    memLog->setMaximumBlockCount(TLogLines::MaxLines);
-    memLog->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memLog->setFont(QFont(QStringLiteral("Monospace"), 9));
-    memLog->setContextMenuPolicy(Qt::CustomContextMenu);
-    l->addWidget(NewGroup(logPage, QStringLiteral("Activity"), memLog), 1);
+  FLog = new TLogPanel(FEngine, *FActions, pcMain);
+  pcMain->addTab(FLog, QStringLiteral("Log"));
 
-    pumLog = new QMenu(memLog);
-    pumLog->setObjectName(QStringLiteral("pumLog"));
-    for (const auto& [caption, type] :
-         {std::pair{"System", TLogType::ltSystem}, {"Voice", TLogType::ltVoice}, {"3DxWare", TLogType::lt3DxWare},
-          {"Devices", TLogType::ltDevice}, {"Drivers", TLogType::ltHID}, {"Script", TLogType::ltScript}}) {
-      QAction* item = pumLog->addAction(QLatin1String(caption));
-      item->setCheckable(true);
-      item->setData(static_cast<int>(type));
-      connect(item, &QAction::triggered, this,
-              [this, type](bool AChecked) { FEngine.SetLogShown(type, AChecked); });
-    }
-    pumLog->addSeparator();
-    connect(pumLog->addAction(QStringLiteral("Clear")), &QAction::triggered, this, [this] { FEngine.ClearLog(); });
-    connect(memLog, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& APos) { pumLog->popup(memLog->viewport()->mapToGlobal(APos)); });
-  }
-  pcMain->addTab(logPage, QStringLiteral("Log"));
-
-  auto* notes = new QTabWidget(pcMain);
-  notes->setObjectName(QStringLiteral("pcNotes"));
-  memNotes = new QPlainTextEdit(notes);
-  memNotes->setObjectName(QStringLiteral("memNotes"));
-  memNotes->setEnabled(false);
-  memNotes->setContextMenuPolicy(Qt::CustomContextMenu);
-  notes->addTab(memNotes, QStringLiteral("Profile"));
-  pcMain->addTab(notes, QStringLiteral("Notes"));
+  FNotes = new TNotesPanel(FEngine, pcMain);
+  pcMain->addTab(FNotes, QStringLiteral("Notes"));
 
   layout->addWidget(pcMain, 1);
   return panel;
-}
-
-QWidget* TfrmMain::BuildMacroPanel() {
-  auto* content = new QWidget(this);
-  auto* layout = new QVBoxLayout(content);
-  layout->setContentsMargins(6, 6, 6, 6);
-
-  lblVoiceMuted = new QLabel(QStringLiteral("Voice Muted"), content);
-  lblVoiceMuted->setObjectName(QStringLiteral("lblVoiceMuted"));
-  lblVoiceMuted->setAlignment(Qt::AlignCenter);
-  lblVoiceMuted->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: white; background: palette(highlight); padding: 4px; }"));
-  lblVoiceMuted->setVisible(false);
-  layout->addWidget(lblVoiceMuted);
-
-  auto* buttons = new QHBoxLayout;
-  for (const auto& [name, caption] : {std::pair{"actMacroNew", "New"}, {"actMacroRename", "Rename"},
-                                      {"actMacroDuplicate", "Duplicate"}, {"actMacroDelete", "Delete"},
-                                      {"actMacroRun", "Run"}})
-    buttons->addWidget(NewButton(content, Action(QLatin1String(name)), QLatin1String(caption)));
-  buttons->addStretch();
-  layout->addLayout(buttons);
-
-  splMacros = new QSplitter(Qt::Vertical, content);
-  splMacros->setObjectName(QStringLiteral("splMacros"));
-  splMacros->setChildrenCollapsible(false);
-  lvMacros = NewList(splMacros, QStringLiteral("lvMacros"), {QStringLiteral("Name")});
-  splMacros->addWidget(lvMacros);
-
-  pcMacros = new QTabWidget(splMacros);
-  pcMacros->setObjectName(QStringLiteral("pcMacros"));
-  auto* triggers = new QWidget(pcMacros);
-  {
-    auto* t = new QVBoxLayout(triggers);
-    auto* row = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("Add"), triggers);
-    add->setObjectName(QStringLiteral("btnTriggerAdd"));
-    add->setEnabled(false);
-    row->addWidget(add);
-    row->addWidget(NewButton(triggers, Action(QStringLiteral("actTriggerDelete")), QStringLiteral("Delete")));
-    row->addWidget(NewButton(triggers, Action(QStringLiteral("actTriggerEdit")), QStringLiteral("Edit")));
-    row->addStretch();
-    t->addLayout(row);
-    lvTriggers = NewList(triggers, QStringLiteral("lvTriggers"), {QStringLiteral("Trigger")});
-    t->addWidget(lvTriggers);
-  }
-  pcMacros->addTab(triggers, QStringLiteral("Triggers"));
-  auto* scriptPage = new QWidget(pcMacros);
-  {
-    auto* s = new QVBoxLayout(scriptPage);
-    auto* row = new QHBoxLayout;
-    auto* add = new QToolButton(scriptPage);
-    add->setObjectName(QStringLiteral("btnScriptAdd"));
-    add->setText(QStringLiteral("Add"));
-    add->setToolTip(QStringLiteral("Add a script command"));
-    add->setPopupMode(QToolButton::InstantPopup);
-    add->setMenu(findChild<QMenu*>(QStringLiteral("mnuScript")));
-    add->setEnabled(false);
-    row->addWidget(add);
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptDelete")), QStringLiteral("Delete")));
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptUp")), QStringLiteral("Up")));
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptDown")), QStringLiteral("Down")));
-    row->addWidget(NewButton(scriptPage, Action(QStringLiteral("actScriptEdit")), QStringLiteral("Edit")));
-    row->addStretch();
-    s->addLayout(row);
-    lvScript = NewList(scriptPage, QStringLiteral("lvScript"), {QStringLiteral("Script")});
-    s->addWidget(lvScript);
-  }
-  pcMacros->addTab(scriptPage, QStringLiteral("Script"));
-  splMacros->addWidget(pcMacros);
-  splMacros->setStretchFactor(0, 1);
-  splMacros->setStretchFactor(1, 0);
-  layout->addWidget(splMacros, 1);
-
-  auto* group = NewGroup(this, QStringLiteral("Macros"), content);
-  group->setObjectName(QStringLiteral("gbMacros"));
-  return group;
-}
-
-void TfrmMain::BuildStatusBar() {
-  QStatusBar* bar = statusBar();
-  bar->setObjectName(QStringLiteral("sbMain"));
-  cbProfileTargeting = new QCheckBox(QStringLiteral("Enable Profile Targeting"), bar);
-  cbProfileTargeting->setObjectName(QStringLiteral("cbProfileTargeting"));
-  connect(cbProfileTargeting, &QCheckBox::toggled, this,
-          [this](bool AChecked) { FEngine.SetProfileTargetsEnabled(AChecked); });
-  sbTargetDelay = new QLabel(bar);
-  sbTargetDelay->setObjectName(QStringLiteral("sbTargetDelay"));
-  sbTargetDelay->setMinimumWidth(70);
-  sbTargetApp = new QLabel(bar);
-  sbTargetApp->setObjectName(QStringLiteral("sbTargetApp"));
-  bar->addWidget(cbProfileTargeting);
-  bar->addWidget(sbTargetDelay);
-  bar->addWidget(sbTargetApp, 1);
-}
-
-void TfrmMain::RefreshStatusBar() {
-  const TSKWProfile* profile = FEngine.Profiles().Current();
-  if (profile != nullptr) {
-    sbTargetDelay->setText(QString::number(profile->TargetDelay) + QStringLiteral(" ms"));
-    sbTargetApp->setText(profile->TargetApp.isEmpty() ? QStringLiteral("No Profile Target Defined") : profile->TargetApp);
-  } else {
-    sbTargetDelay->clear();
-    sbTargetApp->setText(QStringLiteral("No Profile Target Defined"));
-  }
-  const QSignalBlocker block(cbProfileTargeting);
-  cbProfileTargeting->setChecked(FEngine.Settings().ProfileTargetsEnabled);
 }
 
 void TfrmMain::ApplyGeometryFromSettings() {
@@ -626,8 +336,7 @@ void TfrmMain::ApplyGeometryFromSettings() {
   move(wanted.topLeft());
   resize(wanted.size());
   splMain->setSizes({s.TabBarWidth, qMax(1, width() - s.TabBarWidth)});
-  const int total = splMacros->height() > 0 ? splMacros->height() : height() / 2;
-  splMacros->setSizes({qMax(1, total - s.pcMacrosHeight), s.pcMacrosHeight});
+  FMacros->ApplyPagesHeight(s, height() / 2);
 }
 
 void TfrmMain::showEvent(QShowEvent* AEvent) {
@@ -635,12 +344,12 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   if (FFirstShowDone) return;
   FFirstShowDone = true;
   bwkTSettings& s = FEngine.Settings();
-  lblVoiceMuted->setVisible(s.VoiceMuted);
+  FMacros->ShowVoiceMuted(s.VoiceMuted);
   Action(QStringLiteral("actViewTooltips"))->setChecked(s.ShowHints);
   Action(QStringLiteral("actViewStayOnTop"))->setChecked(s.StayOnTop);
   ApplyGeometryFromSettings();
   if (s.frmMainMaximized) setWindowState(windowState() | Qt::WindowMaximized);
-  if (s.StayOnTop) ApplyStayOnTop(true);
+  if (s.StayOnTop) ApplyStayOnTop(this, true);
   if (s.IsFirstRun) ResetLayout();
   FEngine.Shown();
   if (!FNotices.empty()) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
@@ -657,64 +366,16 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
   }
 }
 
-bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  // Tooltips only while wanted and no close has been attempted.
-  if (AEvent->type() == QEvent::ToolTip && (!FEngine.Settings().ShowHints || FEngine.CloseAttempted())) return true;
-  if (AEvent->type() == QEvent::MouseButtonDblClick) {
-    if (AWatched == statusBar() || AWatched == sbTargetApp || AWatched == sbTargetDelay) {
-      if (Action(QStringLiteral("actProfileEditTarget"))->isEnabled()) Action(QStringLiteral("actProfileEditTarget"))->trigger();
-      return true;
-    }
-  }
-  if (AEvent->type() == QEvent::FocusOut && AWatched == memNotes) StoreNotes();
-  if (AEvent->type() == QEvent::KeyPress && (AWatched == lvMacros || AWatched == lvScript)) {
-    const bool macros = AWatched == lvMacros;
-    const auto run = [this](const char* AName, const char* AGate) {
-      if (Action(QLatin1String(AGate))->isEnabled()) Action(QLatin1String(AName))->trigger();
-      return true;
-    };
-    switch (static_cast<QKeyEvent*>(AEvent)->key()) {
-      case Qt::Key_Delete:
-        return macros ? run("actMacroDelete", "actMacroDelete") : run("actScriptDelete", "actScriptDelete");
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        return macros ? run("actMacroRename", "actMacroRename") : run("actScriptEdit", "actScriptEdit");
-      case Qt::Key_Space:
-        return macros ? run("actMacrosToggleEnableDisable", "actMacroRename")
-                      : run("actScriptToggleEnabledDisabled", "actScriptEdit");
-      default: break;
-    }
-  }
-  if (AEvent->type() == QEvent::KeyPress && AWatched == lvDxCurveGroups) {
-    const int key = static_cast<QKeyEvent*>(AEvent)->key();
-    const char* name = key == Qt::Key_Delete ? "actCurveGroupDelete"
-                       : key == Qt::Key_Return || key == Qt::Key_Enter ? "actCurveGroupRename" : nullptr;
-    if (name != nullptr && Action(QLatin1String(name))->isEnabled()) {
-      Action(QLatin1String(name))->trigger();
-      return true;
-    }
-  }
-  return QMainWindow::eventFilter(AWatched, AEvent);
-}
-
 void TfrmMain::ResetLayout() {
   move(100, 100);
   splMain->setSizes({static_cast<int>(std::lround(width() / 2.65)), width()});
-  const int macroPanel = splMacros->height();
-  const int pages = static_cast<int>(std::lround(macroPanel / 3.0));
-  splMacros->setSizes({macroPanel - pages, pages});
+  FMacros->ResetLayout();
 }
 
 void TfrmMain::SetWindowSize1024x720() {
   setWindowState(windowState() & ~Qt::WindowMaximized);
   resize(1024, 720);
   ResetLayout();
-}
-
-void TfrmMain::ApplyStayOnTop(bool AOnTop) {
-  const bool visible = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, AOnTop);
-  if (visible) show();
 }
 
 void TfrmMain::ShowShutdownNotice() {
@@ -755,27 +416,15 @@ void TfrmMain::StoreLayout() {
   s.RecentTab = pcMain->currentIndex();
   s.RecentInputTab = pcInput->currentIndex();
   s.RecentOutputTab = pcOutput->currentIndex();
-  s.RecentMacroTab = pcMacros->currentIndex();
   s.TabBarWidth = splMain->sizes().value(0, s.TabBarWidth);
-  s.pcMacrosHeight = splMacros->sizes().value(1, s.pcMacrosHeight);
-}
-
-void TfrmMain::ShowOutcome(const TOutcome& AOutcome) {
-  if (AOutcome.Caption.isEmpty()) return;
-  if (AOutcome.Ok) {
-    QMessageBox box(QMessageBox::Information, AOutcome.Caption, AOutcome.Lines.join(QLatin1Char('\n')), QMessageBox::NoButton, this);
-    box.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
-    box.exec();
-  } else {
-    bwkTDialogSimpleMessage::ShowError(this, AOutcome.Caption, AOutcome.Lines.join(QLatin1Char('\n')));
-  }
+  FMacros->StoreLayout(s);
 }
 
 void TfrmMain::QueueNotice(const TOutcome& AOutcome) {
   // During the shutdown the window is about to go: the box is shown at once,
   // and the shutdown goes on once it is answered.
   if (FEngine.CloseAttempted()) {
-    ShowOutcome(AOutcome);
+    ShowOutcome(this, AOutcome);
     return;
   }
   FNotices.push_back(AOutcome);
@@ -786,331 +435,42 @@ void TfrmMain::ShowNotices() {
   while (!FNotices.empty()) {
     const TOutcome outcome = FNotices.front();
     FNotices.erase(FNotices.begin());
-    ShowOutcome(outcome);
+    ShowOutcome(this, outcome);
   }
 }
 
-bool TfrmMain::AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed) {
-  return bwkTDialogInputString::Show(this, {ACaption, APrompt}, AValue, false, false, AAllowed, TSKWProfiles::MaxNameLength);
-}
-
-void TfrmMain::WireProfileActions() {
-  TProfileOperations& profiles = FEngine.Profiles();
-  const auto on = [this](const char* AName, auto AHandler) {
-    QAction* action = Action(QLatin1String(AName));
-    if (action == nullptr) action = AddAction(nullptr, QLatin1String(AName), QString());
-    connect(action, &QAction::triggered, this, AHandler);
-    return action;
-  };
-  const auto afterChange = [this] { RefreshProfileViews(); };
-
-  on("actProfileNew", [this, &profiles, afterChange] {
-    QAction* action = Action(QStringLiteral("actProfileNew"));
-    QString name;
-    action->setEnabled(false);
-    const bool asked = AskName(QStringLiteral("Create Profile"), QStringLiteral("Enter a name for the new profile"), name,
-                               TSKWProfiles::NameCharacters());
-    if (asked) ShowOutcome(profiles.Create(name));
-    action->setEnabled(true);
-    afterChange();
+void TfrmMain::ConnectPanels() {
+  connect(FMacros, &TMacroPanel::ActionInputsChanged, this, &TfrmMain::UpdateActionStates);
+  connect(FDxWarePage->CurveGroups(), &TCurveGroupList::Listed, this, &TfrmMain::UpdateActionStates);
+  connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
+  connect(FProfileBox, &TProfileBox::TargetChanged, FStatusBar, &TProfileStatusBar::Refresh);
+  connect(FProfileBox, &TProfileBox::AboutToSelect, FNotes, &TNotesPanel::Store);
+  connect(FProfileBox, &TProfileBox::TutorialSelected, this, [this] {
+    pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
+    FNotes->ShowProfileNotes();
   });
-  on("actProfileRename", [this, &profiles, afterChange] {
-    if (profiles.Current() == nullptr) return;
-    QString name = profiles.Current()->Name;
-    if (!AskName(QStringLiteral("Rename Profile"), QStringLiteral("Enter a new profile name"), name, TSKWProfiles::NameCharacters()))
-      return;
-    ShowOutcome(profiles.Rename(name));
-    afterChange();
-  });
-  on("actProfileDuplicate", [this, &profiles, afterChange] {
-    ShowOutcome(profiles.Duplicate());
-    afterChange();
-  });
-  on("actProfileDelete", [this, &profiles, afterChange] {
-    if (profiles.Current() == nullptr) return;
-    if (!bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Profile"),
-                                      QStringLiteral("Are you sure you want to delete this profile to the Recycle Bin?"),
-                                      profiles.Current()->Name))
-      return;
-    ShowOutcome(profiles.Delete());
-    afterChange();
-  });
-  on("actProfileExplore", [this, &profiles] {
-    if (profiles.Current() == nullptr) return;
-    QString error;
-    if (!FEngine.Platform().Desktop->ShowInFileManager(profiles.Current()->FullPath, error))
-      bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Explore"),
-                                         QStringLiteral("The profile is stored at:\n") + profiles.Current()->FullPath);
-  });
-  on("actProfileEditTarget", [this, &profiles] {
-    TSKWProfile* profile = profiles.Current();
-    if (profile == nullptr) return;
-    const bool onTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (onTop) ApplyStayOnTop(false);
-    TfrmProfileTarget dialog(this, profile->Name, profile->TargetApp, profile->TargetDelay,
-                             FEngine.Platform().Desktop->VisibleWindowTitles());
-    if (dialog.exec() == QDialog::Accepted) profiles.SetTarget(dialog.TargetApp(), dialog.TargetDelay());
-    if (FEngine.Settings().StayOnTop) ApplyStayOnTop(true);
-    RefreshStatusBar();
-  });
-  on("actProfileImport", [this, &profiles, afterChange] {
-    const QString start = QDir::cleanPath(FEngine.Settings().DocumentsPath);
-    TfrmImportLegacy dialog(this, profiles, start);
-    if (dialog.exec() == QDialog::Accepted) {
-      profiles.Store().PopulateList();
-      profiles.Select(0);
-    }
-    afterChange();
-  });
-  on("actProfileBackup", [this, &profiles] {
-    bwkTSettings& settings = FEngine.Settings();
-    TfrmProfilesBackup dialog(this, settings, [this, &profiles, &settings] {
-      FEngine.Log(TLogType::ltSystem, QStringLiteral("Backing up all profiles to ") + settings.BackupDir);
-      switch (profiles.BackupAll()) {
-        case TBackupResult::brDone:
-          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
-          break;
-        case TBackupResult::brNothing:
-          ShowOutcome(TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("No profiles to back up.")}));
-          break;
-        case TBackupResult::brFailed:
-          ShowOutcome(TOutcome::Failed(QStringLiteral("Backup"),
-                                       {QStringLiteral("ERROR: Backup Failed."), QStringLiteral("See log for more info.")}));
-          break;
-      }
-    });
-    dialog.exec();
-  });
-
-  // The 3D mouse curve groups of the profile.
-  pumCurveGroups = new QMenu(lvDxCurveGroups);
-  const auto curveAction = [this](const char* AName, const char* ACaption) {
-    QAction* action = AddAction(pumCurveGroups, QLatin1String(AName), QLatin1String(ACaption));
-    return action;
-  };
-  curveAction("actCurveGroupNew", "New...");
-  curveAction("actCurveGroupRename", "Rename...");
-  curveAction("actCurveGroupDuplicate", "Duplicate...");
-  curveAction("actCurveGroupDelete", "Delete...");
-  lvDxCurveGroups->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(lvDxCurveGroups, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumCurveGroups->popup(lvDxCurveGroups->viewport()->mapToGlobal(APos)); });
-  connect(lvDxCurveGroups, &QTreeWidget::itemDoubleClicked, this, [this] {
-    if (Action(QStringLiteral("actCurveGroupRename"))->isEnabled()) Action(QStringLiteral("actCurveGroupRename"))->trigger();
-  });
-  connect(lvDxCurveGroups, &QTreeWidget::currentItemChanged, this, [this] { RefreshCurves(); });
-  lvDxCurveGroups->installEventFilter(this);
-  const auto groupName = [this] {
-    const QTreeWidgetItem* item = lvDxCurveGroups->currentItem();
-    return item != nullptr ? item->text(0) : QString();
-  };
-  on("actCurveGroupNew", [this, &profiles] {
-    QString name;
-    if (!AskName(QStringLiteral("New Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString())) return;
-    const TOutcome outcome = profiles.NewCurveGroup(name);
-    ShowOutcome(outcome);
-    RefreshCurveGroups(outcome.Ok ? name.trimmed() : QString());
-  });
-  on("actCurveGroupDuplicate", [this, &profiles, groupName] {
-    const QString source = groupName();
-    QString name = source + QStringLiteral("_1");
-    if (!AskName(QStringLiteral("Duplicate Curve Group"), QStringLiteral("Enter a name for the new curve group."), name, QString()))
-      return;
-    const TOutcome outcome = profiles.DuplicateCurveGroup(SelectedCurveGroup(), name);
-    ShowOutcome(outcome);
-    RefreshCurveGroups(outcome.Ok ? name : source);
-  });
-  on("actCurveGroupRename", [this, &profiles, groupName] {
-    const QString old = groupName();
-    QString name = old;
-    if (!AskName(QStringLiteral("Rename Curve Group"), QStringLiteral("Enter a name for the curve group."), name, QString())) return;
-    const TOutcome outcome = profiles.RenameCurveGroup(SelectedCurveGroup(), name);
-    ShowOutcome(outcome);
-    RefreshCurveGroups(outcome.Ok ? name : old);
-  });
-  on("actCurveGroupDelete", [this, &profiles, groupName] {
-    const QString name = groupName();
-    if (SelectedCurveGroup() < 0 ||
-        !bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Delete Curve Group"),
-                                      QStringLiteral("Are you sure you want to delete the selected curve group?"), name))
-      return;
-    profiles.DeleteCurveGroup(SelectedCurveGroup());
-    RefreshCurveGroups(QString());
-  });
-
-  // The trigger summary and its export.
-  pumSummary = new QMenu(lvSummary);
-  pumSummary->addAction(Action(QStringLiteral("actTriggerSummaryExport")));
-  lvSummary->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(lvSummary, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumSummary->popup(lvSummary->viewport()->mapToGlobal(APos)); });
-  on("actTriggerSummaryExport", [this, &profiles] {
-    QString file;
-    const TOutcome outcome = profiles.ExportTriggerSummary(file);
-    ShowOutcome(outcome);
-    QString error;
-    if (!file.isEmpty()) FEngine.Platform().Desktop->ShowInFileManager(file, error);
-  });
-
-  // The profile box and its pop-up menu.
-  pumProfile = new QMenu(cbProfiles);
-  for (const char* name : {"actProfileNew", "actProfileRename", "actProfileDuplicate", "actProfileEditTarget",
-                           "actProfileImport", "actProfileBackup", "actProfileExplore", "actProfileDelete"})
-    pumProfile->addAction(Action(QLatin1String(name)));
-  cbProfiles->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(cbProfiles, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumProfile->popup(cbProfiles->mapToGlobal(APos)); });
-  new TDoubleClickBeforeDropDown(cbProfiles, [this] {
-    if (Action(QStringLiteral("actProfileRename"))->isEnabled()) Action(QStringLiteral("actProfileRename"))->trigger();
-  });
-  connect(cbProfiles, &QComboBox::activated, this, [this, &profiles](int AIndex) {
-    if (AIndex == profiles.SelectedIndex()) return;
-    StoreNotes();
-    if (profiles.Select(AIndex)) {
-      pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
-      findChild<QTabWidget*>(QStringLiteral("pcNotes"))->setCurrentIndex(0);
-    }
-    RefreshProfileViews();
-  });
-
-  // Notes: leaving the field or "Save" stores them.
-  memNotes->installEventFilter(this);
-  pumNotes = new QMenu(memNotes);
-  connect(pumNotes->addAction(QStringLiteral("Save")), &QAction::triggered, this, [this] { StoreNotes(); });
-  connect(memNotes, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumNotes->popup(memNotes->viewport()->mapToGlobal(APos)); });
-
-  statusBar()->installEventFilter(this);
-  sbTargetApp->installEventFilter(this);
-  sbTargetDelay->installEventFilter(this);
-}
-
-void TfrmMain::StoreNotes() {
-  if (FEngine.Profiles().Current() == nullptr || !memNotes->isEnabled()) return;
-  QStringList lines = memNotes->toPlainText().split(QLatin1Char('\n'));
-  if (lines.size() == 1 && lines[0].isEmpty()) lines.clear();
-  FEngine.Profiles().SetNotes(lines);
-}
-
-int TfrmMain::SelectedCurveGroup() const {
-  const QTreeWidgetItem* item = lvDxCurveGroups->currentItem();
-  return item != nullptr ? lvDxCurveGroups->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item)) : -1;
-}
-
-void TfrmMain::RefreshCurveGroups(const QString& ASelectName) {
-  TProfileOperations& profiles = FEngine.Profiles();
-  profiles.SortCurveGroups();
-  const QSignalBlocker block(lvDxCurveGroups);
-  lvDxCurveGroups->clear();
-  if (const TSKWProfile* profile = profiles.Current()) {
-    for (int i = 0; i < profile->CurveGroups.List.Count(); ++i)
-      lvDxCurveGroups->addTopLevelItem(new QTreeWidgetItem({profile->CurveGroups.List.Key(i)}));
-    const int index = ASelectName.isEmpty() ? 0 : qMax(0, profiles.CurveGroupIndex(ASelectName));
-    if (index < lvDxCurveGroups->topLevelItemCount()) lvDxCurveGroups->setCurrentItem(lvDxCurveGroups->topLevelItem(index));
-  }
-  RefreshCurves();
-  UpdateActionStates();
-}
-
-void TfrmMain::RefreshCurves() {
-  lvDxCurves->clear();
-  const TSKWProfile* profile = FEngine.Profiles().Current();
-  const int group = SelectedCurveGroup();
-  if (profile == nullptr || group < 0 || group >= profile->CurveGroups.List.Count()) return;
-  const TCurveGroup& curves = profile->CurveGroups.List[group];
-  for (int i = 0; i < curves.Curves.Count(); ++i) lvDxCurves->addTopLevelItem(new QTreeWidgetItem({curves.Curves[i].Axis}));
-}
-
-void TfrmMain::RefreshSummary() {
-  lvSummary->clear();
-  TSKWProfile* profile = FEngine.Profiles().Current();
-  if (profile == nullptr) return;
-  profile->PopulateTriggerSummary();
-  for (int i = 0; i < profile->TriggerSummary.Count(); ++i) {
-    const TTriggerSummaryItem& item = profile->TriggerSummary[i];
-    lvSummary->addTopLevelItem(new QTreeWidgetItem({item.Macro, GetTriggerDescription(item.Source, item.Data)}));
-  }
 }
 
 void TfrmMain::RefreshProfileViews() {
-  TProfileOperations& profiles = FEngine.Profiles();
-  {
-    const QSignalBlocker block(cbProfiles);
-    cbProfiles->clear();
-    cbProfiles->addItems(profiles.Store().List);
-    cbProfiles->setCurrentIndex(profiles.SelectedIndex());
-  }
-  const TSKWProfile* profile = profiles.Current();
-  memNotes->setEnabled(profile != nullptr);
-  memNotes->setPlainText(profile != nullptr ? profile->Notes.join(QLatin1Char('\n')) : QString());
-  RefreshMacroList(QString());
-  RefreshCurveGroups(QString());  // also re-evaluates the actions
-  RefreshSummary();
-  RefreshStatusBar();
+  FProfileBox->Refresh();
+  FNotes->Refresh();
+  FMacros->Refresh();
+  FDxWarePage->CurveGroups()->Refresh(QString());  // also re-evaluates the actions
+  FSummary->Refresh();
+  FStatusBar->Refresh();
 }
 
 void TfrmMain::UpdateActionStates() {
-  const TSKWProfile* profile = FEngine.Profiles().Current();
   TActionInputs inputs;
-  inputs.ProfileCount = cbProfiles->count();
-  inputs.DxCurveGroupCount = lvDxCurveGroups->topLevelItemCount();
-  inputs.MacroCount = lvMacros->topLevelItemCount();
-  inputs.MacroSelected = SelectedMacro() >= 0;
-  inputs.TriggersPageActive = pcMacros->currentIndex() == 0;
-  inputs.ScriptPageActive = pcMacros->currentIndex() == 1;
-  inputs.TriggerIndex = lvTriggers->currentItem() != nullptr ? lvTriggers->indexOfTopLevelItem(lvTriggers->currentItem()) : -1;
-  inputs.ScriptCount = lvScript->topLevelItemCount();
-  inputs.ScriptIndex = SelectedScriptLine();
-  if (profile != nullptr && inputs.MacroSelected && inputs.ScriptIndex >= 0 && inputs.ScriptIndex < inputs.ScriptCount) {
-    const auto& lines = profile->Macros.List[SelectedMacro()].Script.List;
-    if (inputs.ScriptIndex < lines.Count())
-      inputs.SelectedLineEditable = TScriptOperations::CanEditLine(lines[inputs.ScriptIndex].Command);
-  }
+  inputs.ProfileCount = FProfileBox->Count();
+  inputs.DxCurveGroupCount = FDxWarePage->CurveGroups()->topLevelItemCount();
+  FMacros->FillActionInputs(inputs);
   const QHash<QString, bool> states = EvaluateActionRules(inputs);
   // Only what this build has wired follows the rules; the rest stays disabled.
-  for (const QString& name : WiredActions())
-    if (QAction* action = Action(name)) action->setEnabled(states.value(name, true));
+  for (const QString& name : FActions->Wired()) FActions->Action(name)->setEnabled(states.value(name, true));
   for (const char* name : {"lvTriggers", "lvScript", "btnScriptAdd"})
     if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->setEnabled(states.value(QLatin1String(name), true));
   for (const char* name : {"mnuScriptJoystick", "mnuScriptMouse", "mnuScriptSendInput", "mnuScriptExternal"})
-    if (QMenu* menu = findChild<QMenu*>(QLatin1String(name))) menu->menuAction()->setEnabled(states.value(QLatin1String(name), true));
+    if (QMenu* menu = FActions->Menu(QLatin1String(name))) menu->menuAction()->setEnabled(states.value(QLatin1String(name), true));
 }
 
-void TfrmMain::WireMacroRuns() {
-  TMacroControl& macros = FEngine.Macros();
-  // The running-macros list is rebuilt once, 50 ms after a change; changes
-  // while a rebuild is pending join it instead of putting it off, or a macro
-  // that starts short macros faster than that would keep the list empty.
-  tmrThreads = new QTimer(this);
-  tmrThreads->setObjectName(QStringLiteral("tmrThreads"));
-  tmrThreads->setSingleShot(true);
-  tmrThreads->setInterval(50);
-  connect(tmrThreads, &QTimer::timeout, this, [this, &macros] {
-    lvThreads->clear();
-    for (const TMacroControl::TTaskRow& row : macros.RunningTasks()) {
-      auto* item = new QTreeWidgetItem({QString(), QString::number(row.Id), row.Desc});
-      item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-      lvThreads->addTopLevelItem(item);
-    }
-  });
-  macros.FOnTasksChanged = [this] {
-    if (!tmrThreads->isActive()) tmrThreads->start();
-  };
-
-  pumThreads = new QMenu(lvThreads);
-  pumThreads->setObjectName(QStringLiteral("pumThreads"));
-  connect(pumThreads->addAction(QStringLiteral("Terminate")), &QAction::triggered, this, [this, &macros] {
-    if (const QTreeWidgetItem* item = lvThreads->currentItem()) macros.TerminateTask(item->text(1).toULongLong());
-    lvThreads->setFocus();
-  });
-  connect(pumThreads->addAction(QStringLiteral("Terminate All")), &QAction::triggered, this, [this, &macros] {
-    macros.TerminateAllTasks();
-    lvThreads->setFocus();
-  });
-  connect(lvThreads, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& APos) { pumThreads->popup(lvThreads->viewport()->mapToGlobal(APos)); });
-
-  QAction* stopAll = Action(QStringLiteral("actMacroStopAll"));
-  stopAll->setEnabled(true);
-  connect(stopAll, &QAction::triggered, this, [&macros] { macros.TerminateAllTasks(); });
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/ProfileOperations.h"
-#include "core/ScriptCommand.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -10,34 +9,35 @@
 #include <vector>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
-class QTimer;
-class QTreeWidget;
-class QWidget;
+class TActionRegistry;
+class TDxWarePage;
 class TEngine;
-class TScriptOperations;
+class TLogPanel;
+class TMacroPanel;
+class TNotesPanel;
+class TProfileBox;
+class TProfileStatusBar;
+class TSummaryPage;
 
-// The main window: presents the engine and forwards the user's commands.
-// Actions carry object names (actMacroNew, actViewStayOnTop, ...) so tests
-// find them by name.
+// The main window: a frame that holds the menus and the named actions (in a
+// TActionRegistry, so tests find them by name: actMacroNew, actViewStayOnTop,
+// ...) and composes the panels that present the engine: the profile box and
+// the status bar, the pages of the left panel and the macro panel.
 class TfrmMain final : public QMainWindow {
   Q_OBJECT
 public:
   // Hooks itself to AEngine and runs the engine's creation.
-  // (The macro and script panel lives in MacroPanel.cpp.)
   explicit TfrmMain(TEngine& AEngine, QWidget* AParent = nullptr);
   ~TfrmMain() override;
 
   QAction* Action(const QString& AName) const;
-  QPlainTextEdit* LogArea() const { return memLog; }
-  QMenu* LogMenu() const { return pumLog; }
+  QPlainTextEdit* LogArea() const;
+  QMenu* LogMenu() const;
   // The "Shutting Down" notice until it is closed, else nullptr.
   QWidget* ShutdownNotice() const { return FShutdownNotice; }
 
@@ -55,84 +55,43 @@ signals:
 protected:
   void showEvent(QShowEvent* AEvent) override;
   void closeEvent(QCloseEvent* AEvent) override;
-  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-  QAction* AddAction(QMenu* AMenu, const QString& AName, const QString& ACaption, bool AEnabled = false);
   void BuildMenus();
+  void BuildFileAndViewMenus(QMenuBar* ABar);
+  void BuildInputMenu(QMenuBar* ABar);
+  void BuildTriggerMenu(QMenuBar* ABar);
+  void BuildScriptMenu(QMenuBar* ABar);
+  void BuildOutputMenu(QMenuBar* ABar);
+  void BuildToolsAndHelpMenus(QMenuBar* ABar);
+  void ShowAbout();
   QWidget* BuildLeftPanel();
-  QWidget* BuildMacroPanel();
-  void BuildStatusBar();
-  void ApplyStayOnTop(bool AOnTop);
   void ShowShutdownNotice();
   void StoreLayout();
   void ApplyGeometryFromSettings();
-  void RefreshStatusBar();
-  void WireProfileActions();
-  void WireMacroRuns();
-  void WireMacroPanel();
-  QStringList WiredActions() const;
-  int SelectedMacro() const;
-  int SelectedScriptLine() const;
-  void RefreshMacroList(const QString& ASelectName);
-  void RefreshTriggerList();
-  void RefreshScriptList(int AIndex);
-  void AddScriptLines(const QStringList& ALines, const char* AFailure);
-  void ReplaceScriptLine(const QString& ALine, const char* AFailure);
-  // Opens the editor of AKind, preset from AExisting when editing; the lines
-  // it writes, or nothing when cancelled or invalid.
-  // Opens the editor of AKind (preset from AExisting when editing) and hands
-  // back what it produced: nothing when cancelled, three records for a
-  // button or hat press with its release.
-  QList<TCommandRecord> RunEditor(TcmtCommandType AKind, const TCommandRecord* AExisting, bool ADownUp = false);
-  void AddWithEditor(TcmtCommandType AKind, const char* AFailure, bool ADownUp = false);
-  void EditSelectedLine();
-  void ShowOutcome(const TOutcome& AOutcome);
+  void ConnectPanels();
   // A box the engine asks for: shown from the event loop once the window is
   // up, not in the middle of whatever loaded a profile (a macro may have);
   // during the shutdown at once.
   void QueueNotice(const TOutcome& AOutcome);
   void ShowNotices();
-  void RefreshCurveGroups(const QString& ASelectName);
-  void RefreshCurves();
-  void RefreshSummary();
-  void StoreNotes();
-  int SelectedCurveGroup() const;
-  bool AskName(const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed);
 
   TEngine& FEngine;
+  std::unique_ptr<TActionRegistry> FActions;
   bool FFirstShowDone = false;
   std::vector<TOutcome> FNotices;
   // Closing the notice deletes it (a user closes it when nothing seems to happen).
   QPointer<QWidget> FShutdownNotice;
 
+  TProfileBox* FProfileBox = nullptr;
+  TProfileStatusBar* FStatusBar = nullptr;
   QSplitter* splMain = nullptr;
-  QSplitter* splMacros = nullptr;
-  QComboBox* cbProfiles = nullptr;
   QTabWidget* pcMain = nullptr;
   QTabWidget* pcInput = nullptr;
   QTabWidget* pcOutput = nullptr;
-  QTabWidget* pcMacros = nullptr;
-  QTreeWidget* lvMacros = nullptr;
-  QTreeWidget* lvTriggers = nullptr;
-  QTreeWidget* lvScript = nullptr;
-  QTreeWidget* lvThreads = nullptr;
-  QTreeWidget* lvDxCurveGroups = nullptr;
-  QTreeWidget* lvDxCurves = nullptr;
-  QTreeWidget* lvSummary = nullptr;
-  QMenu* pumProfile = nullptr;
-  QMenu* pumThreads = nullptr;
-  QTimer* tmrThreads = nullptr;
-  QTimer* tmrMacroTabs = nullptr;
-  bool FLastPressOnRow = true;
-  QMenu* pumCurveGroups = nullptr;
-  QMenu* pumSummary = nullptr;
-  QMenu* pumNotes = nullptr;
-  QPlainTextEdit* memLog = nullptr;
-  QPlainTextEdit* memNotes = nullptr;
-  QMenu* pumLog = nullptr;
-  QLabel* lblVoiceMuted = nullptr;
-  QCheckBox* cbProfileTargeting = nullptr;
-  QLabel* sbTargetDelay = nullptr;
-  QLabel* sbTargetApp = nullptr;
+  TDxWarePage* FDxWarePage = nullptr;
+  TSummaryPage* FSummary = nullptr;
+  TLogPanel* FLog = nullptr;
+  TNotesPanel* FNotes = nullptr;
+  TMacroPanel* FMacros = nullptr;
 };

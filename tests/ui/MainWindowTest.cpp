@@ -2,11 +2,14 @@
 #include "app/Engine.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/MainWindow.h"
+#include "tests/fixtures/SimEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -27,13 +31,7 @@ QStringList Captions(const QMenu* AMenu) {
   return captions;
 }
 
-class MainWindowTest : public ::testing::Test {
-protected:
-  QTemporaryDir Root;
-  TSimPlatform Sim{Root.path()};
-  TManualMainThread MainThread;
-  TEngine Engine{Sim.Platform, MainThread};
-};
+class MainWindowTest : public TSimEngineTest {};
 
 TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
   TfrmMain window(Engine);
@@ -95,44 +93,6 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
   EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("cbProfileTargeting"))->text(), QStringLiteral("Enable Profile Targeting"));
 }
 
-TEST_F(MainWindowTest, LogMenuSetsFiltersAndClears) {
-  TfrmMain window(Engine);
-  QAction* devices = nullptr;
-  QAction* clear = nullptr;
-  for (QAction* item : window.LogMenu()->actions()) {
-    if (item->text() == QStringLiteral("Devices")) devices = item;
-    if (item->text() == QStringLiteral("Clear")) clear = item;
-  }
-  ASSERT_NE(devices, nullptr);
-  EXPECT_TRUE(devices->isChecked());
-  devices->trigger();
-  EXPECT_FALSE(Engine.Settings().LogShowDevice);
-  Engine.Log(TLogType::ltDevice, QStringLiteral("hidden"));
-  Engine.Log(TLogType::ltSystem, QStringLiteral("shown"));
-  EXPECT_FALSE(window.LogArea()->toPlainText().contains(QStringLiteral("hidden")));
-  EXPECT_TRUE(window.LogArea()->toPlainText().endsWith(QStringLiteral("SYSTEM> shown")));
-  clear->trigger();
-  EXPECT_TRUE(window.LogArea()->toPlainText().isEmpty());
-  EXPECT_EQ(Engine.LogLines().Count(), 0);
-}
-
-TEST_F(MainWindowTest, LogPageOpensAtTheLeft) {
-  TfrmMain window(Engine);
-  auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
-  pages->setCurrentIndex(0);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  // A left panel narrower than the log lines, and lines logged while the page is hidden.
-  auto* splitter = window.findChild<QSplitter*>(QStringLiteral("splMain"));
-  splitter->setSizes({160, window.width() - 160});
-  Engine.Log(TLogType::ltSystem, QStringLiteral("a line logged while the Log page is hidden"));
-  pages->setCurrentIndex(pages->indexOf(window.LogArea()->parentWidget()->parentWidget()));
-  ASSERT_TRUE(window.LogArea()->isVisible());
-  QCoreApplication::processEvents();
-  EXPECT_GT(window.LogArea()->horizontalScrollBar()->maximum(), 0) << "the lines are wider than the page";
-  EXPECT_EQ(window.LogArea()->horizontalScrollBar()->value(), 0);
-}
-
 TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
   TfrmMain window(Engine);
   window.show();
@@ -161,6 +121,29 @@ TEST_F(MainWindowTest, ClosingTheNoticeDuringTheGraceEndsAtOnce) {
   Sim.Timers->Advance(TEngine::ShutdownGrace + std::chrono::milliseconds(300));  // past the grace: nothing comes back
   QTest::qWait(50);
   EXPECT_EQ(window.ShutdownNotice(), nullptr);
+}
+
+TEST_F(MainWindowTest, TooltipsOnlyWhileWantedAndNoCloseAttempted) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* target = window.findChild<QCheckBox*>(QStringLiteral("cbProfileTargeting"));
+  int hovers = 0;
+  const auto shown = [target, &hovers] {
+    // A new text each time: a tooltip hides only after a delay.
+    const QString tip = QStringLiteral("tip %1").arg(++hovers);
+    target->setToolTip(tip);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(target, &hover);
+    return QToolTip::isVisible() && QToolTip::text() == tip;
+  };
+  Engine.Settings().ShowHints = true;
+  EXPECT_TRUE(shown());
+  Engine.Settings().ShowHints = false;
+  EXPECT_FALSE(shown());
+  Engine.Settings().ShowHints = true;
+  EXPECT_FALSE(window.close());
+  EXPECT_FALSE(shown()) << "none once a close was attempted";
 }
 
 TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {

@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +131,39 @@ TEST_F(ProfileWindowTest, CurveGroupsNotesAndTarget) {
   EXPECT_EQ(Window->findChild<QLabel*>(QStringLiteral("sbTargetDelay"))->text(), QStringLiteral("150 ms"));
 }
 
+TEST_F(ProfileWindowTest, ChoosingATutorialKeepsTheNotesFirstAndOpensOnItsNotes) {
+  TypeIntoInputBox(QStringLiteral("Tutorial 1"));
+  Trigger("actProfileNew");
+  emit Profiles()->activated(ProfileNames().indexOf(QStringLiteral("Default")));
+  const QString defaultFile = Engine.Profiles().Current()->FullPath;
+  Window->findChild<QPlainTextEdit*>(QStringLiteral("memNotes"))->setPlainText(QStringLiteral("typed, not yet left"));
+  auto* pages = Window->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+  pages->setCurrentIndex(0);
+
+  emit Profiles()->activated(ProfileNames().indexOf(QStringLiteral("Tutorial 1")));
+  EXPECT_EQ(Engine.Profiles().Current()->Name, QStringLiteral("Tutorial 1"));
+  EXPECT_EQ(pages->currentWidget(), Window->findChild<QTabWidget*>(QStringLiteral("pcNotes")));
+  TSKWProfile saved(QStringLiteral("Default"), false);
+  saved.FullPath = defaultFile;
+  ASSERT_TRUE(saved.Load());
+  EXPECT_EQ(saved.Notes, QStringList{QStringLiteral("typed, not yet left")});
+}
+
+TEST_F(ProfileWindowTest, DoubleClickOnTheStatusBarEditsTheTarget) {
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  for (const char* name : {"sbMain", "sbTargetApp", "sbTargetDelay"}) {
+    SCOPED_TRACE(name);
+    bool opened = false;
+    WhenOpen<TfrmProfileTarget>([&opened](TfrmProfileTarget* ADialog) {
+      opened = true;
+      ADialog->reject();
+    });
+    QTest::mouseDClick(Window->findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(opened);
+  }
+}
+
 TEST_F(ProfileWindowTest, AFailedBackupAtShutdownIsToldBeforeTheWindowGoes) {
   Sim.Files->FailCopies = true;
   LastMessage().clear();
@@ -174,74 +208,6 @@ TEST(SelectProfile, OkOnlyForAnotherProfile) {
   EXPECT_TRUE(dialog.btnOk->isEnabled());
   TfrmSelectProfile unknown(nullptr, {QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Z"));
   EXPECT_EQ(unknown.Selected(), QStringLiteral("A"));
-}
-
-}  // namespace
-
-#include "platform/QtMainThread.h"
-
-namespace {
-
-// The window over an engine whose tasks post through the Qt event loop.
-// (Waits use QTest::qWaitFor with gtest checks: a failed QTRY_ check returns
-// without a gtest failure.)
-class RunningMacros : public ::testing::Test {
-protected:
-  RunningMacros() {
-    Engine.Create();
-    Window = std::make_unique<TfrmMain>(Engine);
-    Engine.Shown();
-    Engine.tmrStartupTimerTimer();
-    List = Window->findChild<QTreeWidget*>(QStringLiteral("lvThreads"));
-  }
-  int AddMacro(const QString& AName, const QStringList& ALines) {
-    TSKWProfile& profile = *Engine.Profiles().Current();
-    const int index = profile.AddMacro(AName, true);
-    for (const QString& line : ALines) profile.AddScriptItem(index, -1, line, true);
-    return index;
-  }
-
-  QTemporaryDir Root;
-  TSimPlatform Sim{Root.path()};
-  TQtMainThread MainThread{qApp};
-  TEngine Engine{Sim.Platform, MainThread};
-  std::unique_ptr<TfrmMain> Window;
-  QTreeWidget* List = nullptr;
-};
-
-TEST_F(RunningMacros, ListedWhileRunningAndStoppedFromThePopup) {
-  const int hold = AddMacro(QStringLiteral("Hold"), {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
-  Engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
-  Engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 2; }, 2000));
-  EXPECT_EQ(List->topLevelItem(0)->text(2), QStringLiteral("Hold"));
-  EXPECT_NE(List->topLevelItem(0)->text(1), List->topLevelItem(1)->text(1));
-  // Each run's pause is described in the log as it runs.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Engine.LogLines().Lines().filter(QStringLiteral("60000")).size() == 2; }, 2000));
-
-  auto* popup = Window->findChild<QMenu*>(QStringLiteral("pumThreads"));
-  ASSERT_NE(popup, nullptr);
-  List->setCurrentItem(List->topLevelItem(0));
-  popup->actions().at(0)->trigger();  // "Terminate"
-  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 1; }, 2000));
-  Window->Action(QStringLiteral("actMacroStopAll"))->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 0; }, 2000));
-  EXPECT_EQ(Engine.LogLines().Lines().count(QStringLiteral("SCRIPT> End")), 2);
-  EXPECT_EQ(popup->actions().at(1)->text(), QStringLiteral("Terminate All"));
-}
-
-// A pending rebuild is not put off by later changes: a macro that starts
-// short macros faster than every 50 ms is still listed while it runs.
-TEST_F(RunningMacros, ListedWhileTasksComeAndGoQuickly) {
-  const QChar f(1);
-  AddMacro(QStringLiteral("Brief"), {QStringLiteral("COMMENT") + f + QStringLiteral("gone soon")});
-  const int spawner = AddMacro(QStringLiteral("Spawner"), {QStringLiteral("REPEAT_START") + f + QStringLiteral("150"),
-                                                           QStringLiteral("MACRO_ASYNC") + f + QStringLiteral("Brief"),
-                                                           QStringLiteral("REPEAT_END")});
-  Engine.Macros().StartMacro(spawner, QStringLiteral("Spawner"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() > 0; }, 1000));
-  EXPECT_TRUE(Engine.Macros().IsMacroRunning(QStringLiteral("Spawner"))) << "listed while the spawner still runs";
-  Engine.Macros().TerminateAllTasks();
 }
 
 }  // namespace

@@ -1,0 +1,161 @@
+#include "ui/ProfileBox.h"
+
+#include "app/Engine.h"
+#include "ui/ActionRegistry.h"
+#include "ui/DoubleClickBeforeDropDown.h"
+#include "ui/PanelParts.h"
+#include "ui/ProfileDialogs.h"
+#include "ui/SimpleMessage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+// The profile box's pop-up menu, in this order.
+constexpr const char* ProfileActions[] = {"actProfileNew",     "actProfileRename", "actProfileDuplicate",
+                                          "actProfileEditTarget", "actProfileImport", "actProfileBackup",
+                                          "actProfileExplore", "actProfileDelete"};
+
+}  // namespace
+
+TProfileBox::TProfileBox(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent)
+    : QGroupBox(QStringLiteral("Profile"), AParent), FEngine(AEngine), FActions(AActions) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  cbProfiles = new QComboBox(this);
+  cbProfiles->setObjectName(QStringLiteral("cbProfiles"));
+  layout->addWidget(cbProfiles);
+  Wire();
+
+  pumProfile = new QMenu(cbProfiles);
+  for (const char* name : ProfileActions) pumProfile->addAction(FActions.Action(QLatin1String(name)));
+  cbProfiles->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cbProfiles, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumProfile->popup(cbProfiles->mapToGlobal(APos)); });
+  new TDoubleClickBeforeDropDown(cbProfiles, [this] { FActions.TriggerIfEnabled(QStringLiteral("actProfileRename")); });
+  connect(cbProfiles, &QComboBox::activated, this, &TProfileBox::SelectProfile);
+}
+
+void TProfileBox::Refresh() {
+  TProfileOperations& profiles = FEngine.Profiles();
+  const QSignalBlocker block(cbProfiles);
+  cbProfiles->clear();
+  cbProfiles->addItems(profiles.Store().List);
+  cbProfiles->setCurrentIndex(profiles.SelectedIndex());
+}
+
+int TProfileBox::Count() const { return cbProfiles->count(); }
+
+void TProfileBox::Wire() {
+  FActions.Wire(QStringLiteral("actProfileNew"), this, &TProfileBox::NewProfile);
+  FActions.Wire(QStringLiteral("actProfileRename"), this, &TProfileBox::RenameProfile);
+  FActions.Wire(QStringLiteral("actProfileDuplicate"), this, &TProfileBox::DuplicateProfile);
+  FActions.Wire(QStringLiteral("actProfileDelete"), this, &TProfileBox::DeleteProfile);
+  FActions.Wire(QStringLiteral("actProfileExplore"), this, &TProfileBox::ExploreProfile);
+  FActions.Wire(QStringLiteral("actProfileEditTarget"), this, &TProfileBox::EditTarget);
+  FActions.Wire(QStringLiteral("actProfileImport"), this, &TProfileBox::ImportProfiles);
+  FActions.Wire(QStringLiteral("actProfileBackup"), this, &TProfileBox::BackupProfiles);
+}
+
+void TProfileBox::SelectProfile(int AIndex) {
+  TProfileOperations& profiles = FEngine.Profiles();
+  if (AIndex == profiles.SelectedIndex()) return;
+  emit AboutToSelect();
+  if (profiles.Select(AIndex)) emit TutorialSelected();
+  emit ProfilesChanged();
+}
+
+void TProfileBox::NewProfile() {
+  QAction* action = FActions.Action(QStringLiteral("actProfileNew"));
+  QString name;
+  action->setEnabled(false);
+  const bool asked = AskName(window(), QStringLiteral("Create Profile"), QStringLiteral("Enter a name for the new profile"),
+                             name, TSKWProfiles::NameCharacters());
+  if (asked) ShowOutcome(window(), FEngine.Profiles().Create(name));
+  action->setEnabled(true);
+  emit ProfilesChanged();
+}
+
+void TProfileBox::RenameProfile() {
+  TProfileOperations& profiles = FEngine.Profiles();
+  if (profiles.Current() == nullptr) return;
+  QString name = profiles.Current()->Name;
+  if (!AskName(window(), QStringLiteral("Rename Profile"), QStringLiteral("Enter a new profile name"), name,
+               TSKWProfiles::NameCharacters()))
+    return;
+  ShowOutcome(window(), profiles.Rename(name));
+  emit ProfilesChanged();
+}
+
+void TProfileBox::DuplicateProfile() {
+  ShowOutcome(window(), FEngine.Profiles().Duplicate());
+  emit ProfilesChanged();
+}
+
+void TProfileBox::DeleteProfile() {
+  TProfileOperations& profiles = FEngine.Profiles();
+  if (profiles.Current() == nullptr) return;
+  if (!bwkTDialogSimpleMessage::Ask(window(), QStringLiteral("Delete Profile"),
+                                    QStringLiteral("Are you sure you want to delete this profile to the Recycle Bin?"),
+                                    profiles.Current()->Name))
+    return;
+  ShowOutcome(window(), profiles.Delete());
+  emit ProfilesChanged();
+}
+
+void TProfileBox::ExploreProfile() {
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  if (profile == nullptr) return;
+  QString error;
+  if (!FEngine.Platform().Desktop->ShowInFileManager(profile->FullPath, error))
+    bwkTDialogSimpleMessage::ShowError(window(), QStringLiteral("Explore"),
+                                       QStringLiteral("The profile is stored at:\n") + profile->FullPath);
+}
+
+void TProfileBox::EditTarget() {
+  TProfileOperations& profiles = FEngine.Profiles();
+  TSKWProfile* profile = profiles.Current();
+  if (profile == nullptr) return;
+  // The window stays on top no longer while the dialog is open.
+  QWidget* frame = window();
+  if (frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) ApplyStayOnTop(frame, false);
+  TfrmProfileTarget dialog(frame, profile->Name, profile->TargetApp, profile->TargetDelay,
+                           FEngine.Platform().Desktop->VisibleWindowTitles());
+  if (dialog.exec() == QDialog::Accepted) profiles.SetTarget(dialog.TargetApp(), dialog.TargetDelay());
+  if (FEngine.Settings().StayOnTop) ApplyStayOnTop(frame, true);
+  emit TargetChanged();
+}
+
+void TProfileBox::ImportProfiles() {
+  TProfileOperations& profiles = FEngine.Profiles();
+  const QString start = QDir::cleanPath(FEngine.Settings().DocumentsPath);
+  TfrmImportLegacy dialog(window(), profiles, start);
+  if (dialog.exec() == QDialog::Accepted) {
+    profiles.Store().PopulateList();
+    profiles.Select(0);
+  }
+  emit ProfilesChanged();
+}
+
+void TProfileBox::BackupProfiles() {
+  bwkTSettings& settings = FEngine.Settings();
+  TfrmProfilesBackup dialog(window(), settings, [this, &settings] {
+    FEngine.Log(TLogType::ltSystem, QStringLiteral("Backing up all profiles to ") + settings.BackupDir);
+    switch (FEngine.Profiles().BackupAll()) {
+      case TBackupResult::brDone:
+        ShowOutcome(window(), TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("Backup completed successfully.")}));
+        break;
+      case TBackupResult::brNothing:
+        ShowOutcome(window(), TOutcome::Told(QStringLiteral("Backup"), {QStringLiteral("No profiles to back up.")}));
+        break;
+      case TBackupResult::brFailed:
+        ShowOutcome(window(), TOutcome::Failed(QStringLiteral("Backup"), {QStringLiteral("ERROR: Backup Failed."),
+                                                                          QStringLiteral("See log for more info.")}));
+        break;
+    }
+  });
+  dialog.exec();
+}

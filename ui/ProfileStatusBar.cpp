@@ -1,0 +1,40 @@
+#include "ui/ProfileStatusBar.h"
+
+#include "app/Engine.h"
+#include "ui/ActionRegistry.h"
+#include "ui/DoubleClickRunsAction.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+TProfileStatusBar::TProfileStatusBar(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent)
+    : QStatusBar(AParent), FEngine(AEngine) {
+  setObjectName(QStringLiteral("sbMain"));
+  cbProfileTargeting = new QCheckBox(QStringLiteral("Enable Profile Targeting"), this);
+  cbProfileTargeting->setObjectName(QStringLiteral("cbProfileTargeting"));
+  connect(cbProfileTargeting, &QCheckBox::toggled, this,
+          [this](bool AChecked) { FEngine.SetProfileTargetsEnabled(AChecked); });
+  sbTargetDelay = new QLabel(this);
+  sbTargetDelay->setObjectName(QStringLiteral("sbTargetDelay"));
+  sbTargetDelay->setMinimumWidth(70);
+  sbTargetApp = new QLabel(this);
+  sbTargetApp->setObjectName(QStringLiteral("sbTargetApp"));
+  addWidget(cbProfileTargeting);
+  addWidget(sbTargetDelay);
+  addWidget(sbTargetApp, 1);
+  for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(sbTargetApp), static_cast<QWidget*>(sbTargetDelay)})
+    new TDoubleClickRunsAction(widget, AActions.Action(QStringLiteral("actProfileEditTarget")));
+}
+
+void TProfileStatusBar::Refresh() {
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  if (profile != nullptr) {
+    sbTargetDelay->setText(QString::number(profile->TargetDelay) + QStringLiteral(" ms"));
+    sbTargetApp->setText(profile->TargetApp.isEmpty() ? QStringLiteral("No Profile Target Defined") : profile->TargetApp);
+  } else {
+    sbTargetDelay->clear();
+    sbTargetApp->setText(QStringLiteral("No Profile Target Defined"));
+  }
+  const QSignalBlocker block(cbProfileTargeting);
+  cbProfileTargeting->setChecked(FEngine.Settings().ProfileTargetsEnabled);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QCheckBox;
+class QLabel;
+class TActionRegistry;
+class TEngine;
+
+// The status bar: "Enable Profile Targeting", and the current profile's
+// target delay and target application. A double click edits the target.
+class TProfileStatusBar final : public QStatusBar {
+  Q_OBJECT
+public:
+  TProfileStatusBar(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent);
+
+  // Shows the current profile's target and the targeting setting.
+  void Refresh();
+
+private:
+  TEngine& FEngine;
+  QCheckBox* cbProfileTargeting;
+  QLabel* sbTargetDelay;
+  QLabel* sbTargetApp;
+};
