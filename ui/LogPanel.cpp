@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,7 +21,7 @@ TLogPanel::TLogPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* APare
   FEngine.FOnLogCleared = [this] { memLog->clear(); };
   TMacroControl& macros = FEngine.Macros();
   macros.FOnTasksChanged = [this] {
-    if (!tmrThreads->isActive()) tmrThreads->start();
+    if (!tmrThreads->IsActive()) tmrThreads->Start(ThreadListDelay);
   };
   AActions.Wire(QStringLiteral("actMacroStopAll"), this, [&macros] { macros.TerminateAllTasks(); })->setEnabled(true);
 }
@@ -45,11 +44,7 @@ QWidget* TLogPanel::BuildRunningMacros() {
   // The list is rebuilt once, 50 ms after a change; changes while a rebuild
   // is pending join it instead of putting it off, or a macro that starts
   // short macros faster than that would keep the list empty.
-  tmrThreads = new QTimer(this);
-  tmrThreads->setObjectName(QStringLiteral("tmrThreads"));
-  tmrThreads->setSingleShot(true);
-  tmrThreads->setInterval(50);
-  connect(tmrThreads, &QTimer::timeout, this, &TLogPanel::ListRunningMacros);
+  tmrThreads = FEngine.Platform().Timers->CreateTimer(true, [this] { ListRunningMacros(); });
 
   TMacroControl& macros = FEngine.Macros();
   pumThreads = new QMenu(lvThreads);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/Timers.h"
+
 #include <QWidget>
+
+#include <chrono>
+#include <memory>
 
 class QMenu;
 class QPlainTextEdit;
-class QTimer;
 class QTreeWidget;
 class TActionRegistry;
 class TEngine;
@@ -15,6 +19,9 @@ class TEngine;
 class TLogPanel final : public QWidget {
   Q_OBJECT
 public:
+  // The running-macro list is rebuilt this long after a change.
+  static constexpr std::chrono::milliseconds ThreadListDelay{50};
+
   // Hooks itself to AEngine's log and task list until it goes.
   TLogPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent);
   ~TLogPanel() override;
@@ -33,7 +40,7 @@ private:
   TEngine& FEngine;
   QTreeWidget* lvThreads = nullptr;
   QMenu* pumThreads = nullptr;
-  QTimer* tmrThreads = nullptr;
+  std::unique_ptr<ITimer> tmrThreads;
   QPlainTextEdit* memLog = nullptr;
   QMenu* pumLog = nullptr;
 };

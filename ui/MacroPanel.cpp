@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -54,13 +53,8 @@ TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* A
   WireScript();
   WireScriptAdds();
 
-  // The page condition of the rules is looked at again 50 ms after a page change.
-  tmrMacroTabs = new QTimer(this);
-  tmrMacroTabs->setObjectName(QStringLiteral("tmrMacroTabs"));
-  tmrMacroTabs->setSingleShot(true);
-  tmrMacroTabs->setInterval(50);
-  connect(tmrMacroTabs, &QTimer::timeout, this, &TMacroPanel::ActionInputsChanged);
-  connect(pcMacros, &QTabWidget::currentChanged, this, [this] { tmrMacroTabs->start(); });
+  tmrMacroTabs = FEngine.Platform().Timers->CreateTimer(true, [this] { emit ActionInputsChanged(); });
+  connect(pcMacros, &QTabWidget::currentChanged, this, [this] { tmrMacroTabs->Start(TabRulesDelay); });
 }
 
 TMacroPanel::~TMacroPanel() = default;

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "core/ScriptCommand.h"
+#include "platform/Timers.h"
 
 #include <QGroupBox>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QSplitter;
 class QTabWidget;
-class QTimer;
 class QTreeWidget;
 class TActionRegistry;
 class TEngine;
@@ -24,6 +25,8 @@ struct TActionInputs;
 class TMacroPanel final : public QGroupBox {
   Q_OBJECT
 public:
+  // The page condition of the rules is looked at again this long after a page change.
+  static constexpr std::chrono::milliseconds TabRulesDelay{50};
   TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent);
   ~TMacroPanel() override;
 
@@ -93,5 +96,5 @@ private:
   QTabWidget* pcMacros = nullptr;
   QTreeWidget* lvTriggers = nullptr;
   QTreeWidget* lvScript = nullptr;
-  QTimer* tmrMacroTabs = nullptr;
+  std::unique_ptr<ITimer> tmrMacroTabs;
 };

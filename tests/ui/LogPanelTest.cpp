@@ -1,6 +1,7 @@
 #include "app/Engine.h"
 #include "platform/QtMainThread.h"
 #include "platform/sim/SimPlatform.h"
+#include "ui/LogPanel.h"
 #include "ui/MainWindow.h"
 #include "tests/fixtures/SimEngine.h"
 
@@ -77,6 +78,14 @@ protected:
     for (const QString& line : ALines) profile.AddScriptItem(index, -1, line, true);
     return index;
   }
+  // Lets the tasks' messages in and the list's rebuild timer run until the
+  // list holds ACount rows.
+  bool Listed(int ACount) {
+    return QTest::qWaitFor([&] {
+      Sim.Timers->Advance(TLogPanel::ThreadListDelay);
+      return List->topLevelItemCount() == ACount;
+    }, 2000);
+  }
 
   QTemporaryDir Root;
   TSimPlatform Sim{Root.path()};
@@ -90,7 +99,7 @@ TEST_F(RunningMacros, ListedWhileRunningAndStoppedFromThePopup) {
   const int hold = AddMacro(QStringLiteral("Hold"), {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
   Engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
   Engine.Macros().StartMacro(hold, QStringLiteral("Hold"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 2; }, 2000));
+  ASSERT_TRUE(Listed(2));
   EXPECT_EQ(List->topLevelItem(0)->text(2), QStringLiteral("Hold"));
   EXPECT_NE(List->topLevelItem(0)->text(1), List->topLevelItem(1)->text(1));
   // Each run's pause is described in the log as it runs.
@@ -100,9 +109,9 @@ TEST_F(RunningMacros, ListedWhileRunningAndStoppedFromThePopup) {
   ASSERT_NE(popup, nullptr);
   List->setCurrentItem(List->topLevelItem(0));
   popup->actions().at(0)->trigger();  // "Terminate"
-  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 1; }, 2000));
+  EXPECT_TRUE(Listed(1));
   Window->Action(QStringLiteral("actMacroStopAll"))->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() == 0; }, 2000));
+  EXPECT_TRUE(Listed(0));
   EXPECT_EQ(Engine.LogLines().Lines().count(QStringLiteral("SCRIPT> End")), 2);
   EXPECT_EQ(popup->actions().at(1)->text(), QStringLiteral("Terminate All"));
 }
@@ -110,14 +119,16 @@ TEST_F(RunningMacros, ListedWhileRunningAndStoppedFromThePopup) {
 // A pending rebuild is not put off by later changes: a macro that starts
 // short macros faster than every 50 ms is still listed while it runs.
 TEST_F(RunningMacros, ListedWhileTasksComeAndGoQuickly) {
-  const QChar f(1);
-  AddMacro(QStringLiteral("Brief"), {QStringLiteral("COMMENT") + f + QStringLiteral("gone soon")});
-  const int spawner = AddMacro(QStringLiteral("Spawner"), {QStringLiteral("REPEAT_START") + f + QStringLiteral("150"),
-                                                           QStringLiteral("MACRO_ASYNC") + f + QStringLiteral("Brief"),
-                                                           QStringLiteral("REPEAT_END")});
-  Engine.Macros().StartMacro(spawner, QStringLiteral("Spawner"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return List->topLevelItemCount() > 0; }, 1000));
-  EXPECT_TRUE(Engine.Macros().IsMacroRunning(QStringLiteral("Spawner"))) << "listed while the spawner still runs";
+  using namespace std::chrono_literals;
+  const int hold = AddMacro(QStringLiteral("Hold"), {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
+  Engine.Macros().StartMacro(hold, QStringLiteral("Hold"));  // a change: the rebuild is due in 50 ms
+  for (int step = 0; step < 4; ++step) {
+    Sim.Timers->Advance(10ms);
+    Engine.Macros().FOnTasksChanged();  // more changes while it is pending
+  }
+  EXPECT_EQ(List->topLevelItemCount(), 0);
+  Sim.Timers->Advance(10ms);
+  EXPECT_EQ(List->topLevelItemCount(), 1) << "rebuilt 50 ms after the first change";
   Engine.Macros().TerminateAllTasks();
 }
 

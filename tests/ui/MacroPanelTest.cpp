@@ -2,6 +2,7 @@
 #include "app/ScriptOperations.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/InputStringDialog.h"
+#include "ui/MacroPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/ScriptDialogs.h"
 #include "tests/fixtures/ModalDialogs.h"
@@ -37,7 +38,7 @@ protected:
     Engine.Shown();
     Engine.tmrStartupTimerTimer();
     Window->findChild<QTabWidget*>(QStringLiteral("pcMacros"))->setCurrentIndex(1);
-    QTest::qWait(80);  // the page condition is looked at 50 ms after the change
+    Sim.Timers->Advance(TMacroPanel::TabRulesDelay);  // the page condition is looked at 50 ms after the change
   }
   void Trigger(const char* AName) {
     QAction* action = Window->Action(QLatin1String(AName));
@@ -104,7 +105,7 @@ TEST_F(MacroPanelTest, MacrosAreCreatedSortedDuplicatedAndDeleted) {
 TEST_F(MacroPanelTest, ScriptLinesAreAddedEditedMovedAndToggled) {
   TypeIntoInputBox(QStringLiteral("M"));
   Trigger("actMacroNew");
-  QTest::qWait(80);
+  Sim.Timers->Advance(TMacroPanel::TabRulesDelay);
   TypeIntoInputBox(QStringLiteral("250"));
   Trigger("actScriptAddPause");
   Trigger("actScriptAddRepeatEnd");
@@ -137,7 +138,7 @@ TEST_F(MacroPanelTest, ScriptLinesAreAddedEditedMovedAndToggled) {
   EXPECT_FALSE(Rows("lvScript").last().startsWith(QLatin1Char('-'))) << "Space toggles only where Edit is enabled";
 
   Window->findChild<QTabWidget*>(QStringLiteral("pcMacros"))->setCurrentIndex(0);
-  QTest::qWait(80);
+  Sim.Timers->Advance(TMacroPanel::TabRulesDelay);
   EXPECT_FALSE(Window->Action(QStringLiteral("actScriptAddPause"))->isEnabled()) << "script adds need the Script page";
 }
 
@@ -146,7 +147,7 @@ TEST_F(MacroPanelTest, ReleaseOverEmptySpaceSelectsTheLastRowVisibly) {
     TypeIntoInputBox(QLatin1String(name));
     Trigger("actMacroNew");
   }
-  QTest::qWait(80);
+  Sim.Timers->Advance(TMacroPanel::TabRulesDelay);
   // The lines belong to "B", which the click below the macros selects.
   Engine.Scripts().AddScriptLines(1, -1, {"COMMENT" + QString(F1) + "one", "COMMENT" + QString(F1) + "two"});
   Window->RefreshProfileViews();
@@ -172,7 +173,7 @@ TEST_F(MacroPanelTest, ReleaseOverEmptySpaceSelectsTheLastRowVisibly) {
 TEST_F(MacroPanelTest, EditingAPauseWithoutAValidValueShowsTheStoredValue) {
   TypeIntoInputBox(QStringLiteral("M"));
   Trigger("actMacroNew");
-  QTest::qWait(80);
+  Sim.Timers->Advance(TMacroPanel::TabRulesDelay);
   const QStringList stored{"PAUSE" + QString(F1) + "abc", "PAUSE"};
   Engine.Scripts().AddScriptLines(0, -1, stored);
   Window->RefreshProfileViews();
@@ -198,7 +199,7 @@ TEST_F(MacroPanelTest, EditorsWriteTheirExactLines) {
   Trigger("actMacroNew");
   TypeIntoInputBox(QStringLiteral("Self"));
   Trigger("actMacroNew");
-  QTest::qWait(80);
+  Sim.Timers->Advance(TMacroPanel::TabRulesDelay);
   const int self = 1;  // "Other", "Self"
   const QString x(F1);
   struct TCase {
@@ -271,7 +272,7 @@ TEST_F(MacroPanelTest, EditorsWriteTheirExactLines) {
 TEST_F(MacroPanelTest, RunDescribesTheLinesInTheLog) {
   TypeIntoInputBox(QStringLiteral("M"));
   Trigger("actMacroNew");
-  QTest::qWait(80);
+  Sim.Timers->Advance(TMacroPanel::TabRulesDelay);
   TypeIntoInputBox(QStringLiteral("Hi"));
   Trigger("actScriptAddComment");
   Trigger("actMacroRun");
