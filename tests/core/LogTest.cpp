@@ -38,7 +38,9 @@ TEST(Log, EachCategoryHasItsOwnFilter) {
     LogFilter(s, type) = false;
     EXPECT_FALSE(IsLogShown(s, type));
     for (int j = 0; j < 6; ++j)
-      if (j != i) EXPECT_TRUE(IsLogShown(s, static_cast<TLogType>(j)));
+      if (j != i) {
+        EXPECT_TRUE(IsLogShown(s, static_cast<TLogType>(j)));
+      }
     LogFilter(s, type) = true;
   }
 }

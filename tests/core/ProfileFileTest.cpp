@@ -191,8 +191,9 @@ TEST(ProfileFile, BadInputFailsCleanlyAndKeepsWhatWasRead) {
     auto p = ReadBack(c.Text, &result);
     ASSERT_FALSE(result.Ok());
     EXPECT_TRUE(result.Error().Message.contains(QString::fromUtf8(c.MessagePart))) << result.Error().Message.toStdString();
-    if (std::strcmp(c.Name, "wrong type") == 0 || std::strcmp(c.Name, "count larger than the list") == 0)
+    if (std::strcmp(c.Name, "wrong type") == 0 || std::strcmp(c.Name, "count larger than the list") == 0) {
       EXPECT_EQ(p->TargetApp, QStringLiteral("App")) << "what was read before the error stays";
+    }
   }
 }
 
