@@ -92,8 +92,6 @@ public:
   TDxWareInput& DxWare() { return FDxWare; }
   TVoiceInput& Voice() { return FVoice; }
   TTriggerServers& Servers() { return FServers; }
-  // Tells every observer of the profile (see AddProfileObserver).
-  IProfileObservers& Observers() { return *this; }
   // Parts that follow changes of macros, triggers and script lines or switch
   // curve groups and do not live in the engine yet (the window, tests).
   void AddProfileObserver(IProfileObservers& AObserver) { FObservers.push_back(&AObserver); }

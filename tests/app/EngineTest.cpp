@@ -402,6 +402,24 @@ TEST_F(EngineTest, ScriptChangesAndKeyboardTextGoThroughTheEngine) {
   engine->SetProfileTargetsEnabled(true);
   engine->SendKeyboardText(QStringLiteral("Go"), 120, 40);
   EXPECT_EQ(Sim.VirtualDevices->Calls, QStringList{QStringLiteral("keyboard Go targeted Game 120 40 250")});
+
+  // A script's curve group switch reaches the part that holds the curve groups.
+  struct TSwitch final : ICurveGroupSwitch {
+    void ApplyCurveGroup(const QString& AReference) override { Applied << AReference; }
+    QStringList Applied;
+  } curveGroups;
+  engine->SetCurveGroupSwitch(&curveGroups);
+  Sim.MacroSim->Windows.AddWindow(QStringLiteral("Game"));  // the switch goes only to the target in front
+  Sim.MacroSim->Windows.SetForeground(QStringLiteral("Game"));
+  const int macro = engine->Scripts().SortMacros(QStringLiteral("Hello"));
+  engine->Scripts().ReplaceScriptLine(macro, 0, QStringLiteral("AXIS_CURVE_GROUP") + QChar(1) + QStringLiteral("[DxWare].Fast"));
+  engine->Macros().StartMacro(macro, QStringLiteral("Hello"));
+  for (int i = 0; i < 500 && !engine->Macros().RunningTasks().isEmpty(); ++i) {
+    MainThread.RunPending();
+    QTest::qWait(2);
+  }
+  MainThread.RunPending();
+  EXPECT_EQ(curveGroups.Applied, QStringList{QStringLiteral("[DxWare].Fast")}) << LogLines(*engine).join(QLatin1Char(10)).toStdString();
   engine->CloseQuery();
 }
 
