@@ -97,7 +97,7 @@ void TEngine::tmrStartupTimerTimer() {
   FProfiles.EnsureProfile();
   if (FOnProfileShown) FOnProfileShown();
   ApplyDxWareEnabled();
-  for (const TError& error : FServers.Start(FSettings)) Log(TLogType::ltSystem, QStringLiteral("**") + error.Message);
+  for (const TError& error : FServers.Start(FSettings)) LogIfFailed(TLogType::ltSystem, error);
   FDriverLinks.Start();
   if (FOnIndicatorRefresh) FIndicatorTimer->Start(IndicatorRefreshInterval);
   FState = TEngineState::esRunning;
@@ -229,8 +229,11 @@ void TEngine::ApplyDxWareEnabled() {
     FDxWare.Stop();
     return;
   }
-  if (TResult<void> started = FDxWare.Start(); !started)
-    Log(TLogType::lt3DxWare, QStringLiteral("**") + started.Error().Message);
+  LogIfFailed(TLogType::lt3DxWare, FDxWare.Start());
+}
+
+void TEngine::LogIfFailed(TLogType ALogType, const TResult<void>& AResult) {
+  if (!AResult) Log(ALogType, QStringLiteral("**") + AResult.Error().Message);
 }
 
 void TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEnabled) {
@@ -239,10 +242,10 @@ void TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEnabled) {
   FSettings.UDPServerPort = APort;
   FSettings.UDPServerEnabled = AEnabled;
   if (!changed || FState != TEngineState::esRunning) return;
-  if (!AEnabled)
+  if (AEnabled)
+    LogIfFailed(TLogType::ltSystem, FServers.StartUdp(FSettings.UDPServerAddress, APort));
+  else
     FServers.StopUdp();
-  else if (TResult<void> started = FServers.StartUdp(FSettings.UDPServerAddress, APort); !started)
-    Log(TLogType::ltSystem, QStringLiteral("**") + started.Error().Message);
 }
 
 void TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled) {
@@ -251,10 +254,10 @@ void TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool A
   FSettings.TCPIPServerPort = APort;
   FSettings.TCPIPServerEnabled = AEnabled;
   if (!changed || FState != TEngineState::esRunning) return;
-  if (!AEnabled)
+  if (AEnabled)
+    LogIfFailed(TLogType::ltSystem, FServers.StartTcp(FSettings.TCPIPServerAddress, APort));
+  else
     FServers.StopTcp();
-  else if (TResult<void> started = FServers.StartTcp(FSettings.TCPIPServerAddress, APort); !started)
-    Log(TLogType::ltSystem, QStringLiteral("**") + started.Error().Message);
 }
 
 void TEngine::SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) {

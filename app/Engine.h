@@ -122,6 +122,8 @@ public:
 private:
   void ShutdownTimer();
   void ApplyDxWareEnabled();
+  // A "**" line of ALogType with the error's message when AResult failed.
+  void LogIfFailed(TLogType ALogType, const TResult<void>& AResult);
   void CopyDistFiles();
   void CopyOrLog(const QString& ASource, const QString& ADest);
   void Notice(const TOutcome& AOutcome);
