@@ -35,18 +35,18 @@ void TSimVirtualDevices::KeyboardText(const QString& AText, bool ATargeting, con
 
 TResult<void> TSimSpaceMouse::Open() {
   if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
-  FJournal << QStringLiteral("3dmouse: start");
+  Note(QStringLiteral("3dmouse: start"));
   return {};
 }
 
 TResult<void> TSimTriggerListeners::ListenUdp(const QString& AAddress, int APort) {
   if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
-  FJournal << QStringLiteral("udp: listen %1:%2").arg(AAddress).arg(APort);
+  Note(QStringLiteral("udp: listen %1:%2").arg(AAddress).arg(APort));
   return {};
 }
 
 TResult<void> TSimTriggerListeners::ListenTcp(const QString& AAddress, int APort) {
   if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
-  FJournal << QStringLiteral("tcp: listen %1:%2").arg(AAddress).arg(APort);
+  Note(QStringLiteral("tcp: listen %1:%2").arg(AAddress).arg(APort));
   return {};
 }

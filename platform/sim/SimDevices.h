@@ -8,12 +8,22 @@
 // The simulated devices write what they were asked into the journal they are
 // given (the simulated platform's, so a test sees the order of everything).
 
+// Writes one line per call into the journal it was given.
+class TSimJournaling {
+protected:
+  explicit TSimJournaling(QStringList& AJournal) : FJournal(AJournal) {}
+  void Note(const QString& ALine) { FJournal << ALine; }
+
+private:
+  QStringList& FJournal;
+};
+
 // Device operations go to the journal ("drivers: enumerate", "keyboard: reset");
 // reports to Calls ("button 5 down", "axes 16383 ...", "mouse abs 1 100 200").
-class TSimVirtualDevices final : public IVirtualDevices {
+class TSimVirtualDevices final : public IVirtualDevices, private TSimJournaling {
 public:
-  explicit TSimVirtualDevices(QStringList& AJournal) : FJournal(AJournal) {}
-  void Enumerate() override { Note("drivers: enumerate"); }
+  explicit TSimVirtualDevices(QStringList& AJournal) : TSimJournaling(AJournal) {}
+  void Enumerate() override { Note(QStringLiteral("drivers: enumerate")); }
   bool KeyboardPresent() const override { return KeyboardFound; }
   void JoyButton(int AButton, bool APressed) override;
   void JoyHat(int AHat, bool APressed) override;
@@ -24,59 +34,43 @@ public:
   QPoint PointerAbs() override { return Pointer; }
   void KeyboardText(const QString& AText, bool ATargeting, const QString& ATargetApp, int ADownDelay,
                     int AInterkeyDelay, int AActivationSleep) override;
-  void ResetKeyboard() override { Note("keyboard: reset"); }
-  void ConnectKeyboard() override { Note("keyboard: connect"); }
-  void ResetAll() override { Note("drivers: reset"); }
-  void ReleaseAll() override { Note("drivers: release"); }
+  void ResetKeyboard() override { Note(QStringLiteral("keyboard: reset")); }
+  void ConnectKeyboard() override { Note(QStringLiteral("keyboard: connect")); }
+  void ResetAll() override { Note(QStringLiteral("drivers: reset")); }
+  void ReleaseAll() override { Note(QStringLiteral("drivers: release")); }
 
   QStringList Calls;
   QPoint Pointer{1000, 2000};
   bool KeyboardFound = false;
-
-private:
-  void Note(const char* AText) { FJournal << QLatin1String(AText); }
-  QStringList& FJournal;
 };
 
-class TSimJoystickDevices final : public IJoystickDevices {
+class TSimJoystickDevices final : public IJoystickDevices, private TSimJournaling {
 public:
-  explicit TSimJoystickDevices(QStringList& AJournal) : FJournal(AJournal) {}
-  void CloseAll() override { FJournal << QStringLiteral("joysticks: close"); }
-
-private:
-  QStringList& FJournal;
+  explicit TSimJoystickDevices(QStringList& AJournal) : TSimJournaling(AJournal) {}
+  void CloseAll() override { Note(QStringLiteral("joysticks: close")); }
 };
 
-class TSimSpaceMouse final : public ISpaceMouse {
+class TSimSpaceMouse final : public ISpaceMouse, private TSimJournaling {
 public:
-  explicit TSimSpaceMouse(QStringList& AJournal) : FJournal(AJournal) {}
-  QString FailWith;  // non-empty: Open fails with this message
+  explicit TSimSpaceMouse(QStringList& AJournal) : TSimJournaling(AJournal) {}
   TResult<void> Open() override;
-  void Close() override { FJournal << QStringLiteral("3dmouse: stop"); }
-
-private:
-  QStringList& FJournal;
+  void Close() override { Note(QStringLiteral("3dmouse: stop")); }
+  QString FailWith;  // non-empty: Open fails with this message
 };
 
-class TSimSpeechRecognizer final : public ISpeechRecognizer {
+class TSimSpeechRecognizer final : public ISpeechRecognizer, private TSimJournaling {
 public:
-  explicit TSimSpeechRecognizer(QStringList& AJournal) : FJournal(AJournal) {}
-  void Stop() override { FJournal << QStringLiteral("voice: off"); }
-
-private:
-  QStringList& FJournal;
+  explicit TSimSpeechRecognizer(QStringList& AJournal) : TSimJournaling(AJournal) {}
+  void Stop() override { Note(QStringLiteral("voice: off")); }
 };
 
 // "udp: listen 127.0.0.1:5000", "udp: close", "tcp: listen ...", "tcp: close".
-class TSimTriggerListeners final : public ITriggerListeners {
+class TSimTriggerListeners final : public ITriggerListeners, private TSimJournaling {
 public:
-  explicit TSimTriggerListeners(QStringList& AJournal) : FJournal(AJournal) {}
+  explicit TSimTriggerListeners(QStringList& AJournal) : TSimJournaling(AJournal) {}
   TResult<void> ListenUdp(const QString& AAddress, int APort) override;
   TResult<void> ListenTcp(const QString& AAddress, int APort) override;
+  void CloseUdp() override { Note(QStringLiteral("udp: close")); }
+  void CloseTcp() override { Note(QStringLiteral("tcp: close")); }
   QString FailWith;  // non-empty: listening fails with this message
-  void CloseUdp() override { FJournal << QStringLiteral("udp: close"); }
-  void CloseTcp() override { FJournal << QStringLiteral("tcp: close"); }
-
-private:
-  QStringList& FJournal;
 };
