@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/FileSystem.h"
+#include "platform/Hid.h"
 #include "platform/InputDevices.h"
 #include "platform/VirtualDevices.h"
 #include "platform/Folders.h"
@@ -28,6 +29,7 @@ struct TPlatform {
   std::shared_ptr<TMacroServices> Macros;
   // The ways to the devices. Null where this system does not offer one (yet):
   // its subsystem then finds nothing and sends nothing.
+  std::unique_ptr<IHidDevices> Hid;
   std::unique_ptr<IVirtualDevices> VirtualDevices;
   std::unique_ptr<IJoystickDevices> Joysticks;
   std::unique_ptr<ISpaceMouse> SpaceMouse;

@@ -168,6 +168,7 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Platform.Macros->Sound = std::shared_ptr<ISoundPlayer>(MacroSim, &MacroSim->Sound);
   Platform.Macros->Files = std::shared_ptr<IFileOpener>(MacroSim, &MacroSim->Files);
   Platform.Macros->Udp = std::shared_ptr<IUdpSender>(MacroSim, &MacroSim->Udp);
+  Platform.Hid = Keep(Hid, std::make_unique<TSimHidDevices>(Journal));
   Platform.VirtualDevices = Keep(VirtualDevices, std::make_unique<TSimVirtualDevices>(Journal));
   Platform.Joysticks = Keep(Joysticks, std::make_unique<TSimJoystickDevices>(Journal));
   Platform.SpaceMouse = Keep(SpaceMouse, std::make_unique<TSimSpaceMouse>(Journal));

@@ -3,6 +3,7 @@
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
 #include "platform/sim/SimDevices.h"
+#include "platform/sim/SimHid.h"
 #include "platform/sim/SimMacroServices.h"
 #include "platform/sim/SimTimers.h"
 
@@ -114,6 +115,7 @@ struct TSimPlatform {
   TSimDesktop* Desktop;
   // The macro tasks' services; Platform.Macros shares them.
   std::shared_ptr<TSimMacroServices> MacroSim;
+  TSimHidDevices* Hid;
   TSimVirtualDevices* VirtualDevices;
   TSimJoystickDevices* Joysticks;
   TSimSpaceMouse* SpaceMouse;
