@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VirtualReports.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,11 +10,6 @@
 #include <optional>
 
 // The virtual keyboard's feature report and the key names of the text markup.
-
-enum class TKeyboardCommand : std::uint8_t { kcReset = 1, kcKeyState = 2, kcPing = 3 };
-constexpr int KeyboardReportSize = 15;
-// The driver releases every key when no report comes within this time.
-constexpr int KeyboardTimeoutMs = 5000;
 
 // Report ID 1, the command, the timeout in 5 ms units (32-bit little-endian),
 // the modifier bits, a reserved byte, six key usages and padding. Modifier

@@ -1,16 +1,10 @@
 #pragma once
 
+#include "platform/VirtualReports.h"
+
 #include <QByteArray>
 
-#include <cstdint>
-
-// The feature reports of the two virtual mice. Button bits: 01h left,
-// 02h right, 04h middle; every report states the buttons it wants held.
-enum class TMouseCommand : std::uint8_t { mcReset = 1, mcMove = 2 };
-constexpr int MouseAbsReportSize = 8;
-constexpr int MouseRelReportSize = 6;
-// Full scale of the absolute mouse on both axes (the whole virtual desktop).
-constexpr int MouseAbsScale = 32768;
+// The feature reports of the two virtual mice.
 
 // Report ID 1, command, buttons, X and Y as 16-bit little-endian words
 // (0..32768; the low 16 bits of anything else), padding.

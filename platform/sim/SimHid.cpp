@@ -1,5 +1,7 @@
 #include "platform/sim/SimHid.h"
 
+#include "platform/VirtualReports.h"
+
 class TSimHidDevices::TDevice final : public IHidDevice {
 public:
   TDevice(TSimHidDevices& AOwner, THidDeviceInfo AInfo, THidInputFn AOnInput, THidReadErrorFn AOnReadError)
@@ -66,19 +68,18 @@ bool TSimHidDevices::IsCheckedOut(const QString& AProduct) const {
 void TSimHidDevices::Took(TDevice& ADevice, const QByteArray& AReport) {
   FReports[ADevice.FInfo.Product] << AReport;
   // The joystick answers a whole report with its new state, reset or set alike.
-  const bool joystickState = ADevice.FInfo.Product == HidProductJoystick && AReport.size() == 38 &&
-                             AReport.at(0) == 1 && (AReport.at(1) == 1 || AReport.at(1) == 2);
+  const bool joystickState = ADevice.FInfo.Product == HidProductJoystick && AReport.size() == JoyReportSize &&
+                             AReport.at(0) == JoyReportId &&
+                             (AReport.at(1) == char(TJoyCommand::jcReset) || AReport.at(1) == char(TJoyCommand::jcSetState));
   if (!joystickState || FailSetFeatureWith.size() > 0) return;
-  QByteArray state = AReport.mid(2, 35);
-  if (AReport.at(1) == 1) {
+  TDriverDataJoy echoed;
+  TDriverDataJoy::Unpack(AReport.mid(2), echoed);
+  if (AReport.at(1) == char(TJoyCommand::jcReset)) {
     // A reset centres everything, whatever the report carried.
-    state.fill(0);
-    for (int axis = 0; axis < 9; ++axis) {
-      state[axis * 2] = char(0xFF);
-      state[axis * 2 + 1] = char(0x3F);
-    }
-    state[18] = char(0xFF);
+    echoed = TDriverDataJoy();
+    echoed.Axes.fill(TDriverDataJoy::AxisCentre);
   }
+  const QByteArray state = echoed.Pack();
   TDevice* device = &ADevice;
   FPendingInput.push_back([this, device, state] {
     if (FCheckedOut.contains(device) && device->OnInput) device->OnInput(1, state);
