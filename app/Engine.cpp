@@ -9,7 +9,9 @@
 TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
     : FPlatform(APlatform),
       FMainThread(AMainThread),
-      FDriverLinks(APlatform.VirtualDevices.get(), [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
+      FDriverLinks(APlatform.Hid.get(), *APlatform.Timers, APlatform.Desktop.get(),
+                   [this](TLogType AType, const QString& AText) { Log(AType, AText); },
+                   [this] { return FShuttingDownPreparation || FShuttingDown; }),
       FJoysticks(APlatform.Joysticks.get()),
       FDxWare(APlatform.SpaceMouse.get()),
       FVoice(APlatform.Speech.get()),
@@ -19,6 +21,12 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
       FScripts(FProfiles, *this),
       FMacros(*this, AMainThread, APlatform.Macros) {
+  FDriverLinks.Joystick().FOnShowState = [this](const TDriverDataJoy& AState) {
+    ShowDriverJoyState(AState, FOutputAxisGroup);
+  };
+  FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
+    if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
+  };
   FSettings.SetDefaults();  // lines logged before the settings are read pass the default filters
   FProfiles.FOnNotice = [this](const TOutcome& AOutcome) { Notice(AOutcome); };
   FStartupTimer = APlatform.Timers->CreateTimer(true, [this] { tmrStartupTimerTimer(); });

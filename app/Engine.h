@@ -88,6 +88,8 @@ public:
   TScriptOperations& Scripts() { return FScripts; }
   TMacroControl& Macros() { return FMacros; }
   TDriverLinks& DriverLinks() { return FDriverLinks; }
+  // What the virtual joystick last reported back about itself.
+  const TDeviceAxisGroup& OutputAxisGroup() const { return FOutputAxisGroup; }
   TJoystickInput& Joysticks() { return FJoysticks; }
   TDxWareInput& DxWare() { return FDxWare; }
   TVoiceInput& Voice() { return FVoice; }
@@ -118,6 +120,7 @@ public:
   std::function<void()> FOnProfileShown;           // the current profile is to be shown anew
   std::function<void(const TOutcome&)> FOnNotice;  // a box for the user; its lines are logged already
   std::function<void(bool)> FOnVoiceMutedChanged;  // the "Voice Muted" banner
+  std::function<void(TDriverMemo, const QString&)> FOnDriverMemo;  // a line for a memo of the Output page
 
 private:
   void ShutdownTimer();
@@ -132,6 +135,7 @@ private:
   IMainThread& FMainThread;
   // The subsystems, over the platform's ways to the devices.
   TDriverLinks FDriverLinks;
+  TDeviceAxisGroup FOutputAxisGroup;
   TJoystickInput FJoysticks;
   TDxWareInput FDxWare;
   TVoiceInput FVoice;

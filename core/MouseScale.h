@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VirtualReports.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -7,8 +9,8 @@
 // The absolute pointer scale of the virtual mouse: 0..32768 on each axis
 // across the bounding rectangle of every screen (the virtual desktop).
 
-// Largest value of the absolute scale (reached only at the far edges).
-inline constexpr int MouseAbsScale = 32768;
+// MouseAbsScale, the largest value of the scale (reached only at the far
+// edges), is the absolute mouse's own (platform/VirtualReports.h).
 
 // The bounding rectangle of AScreens (desktop pixels), grown from the empty
 // rectangle at the origin: its left and top are never positive and its right

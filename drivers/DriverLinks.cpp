@@ -1,59 +1,47 @@
 #include "drivers/DriverLinks.h"
 
-#include "platform/VirtualDevices.h"
+#include "core/MouseScale.h"
+#include "platform/Desktop.h"
 
-TDriverLinks::TDriverLinks(IVirtualDevices* ADevices, TLogFn ALog) : FDevices(ADevices), FLog(std::move(ALog)) {}
+TDriverLinks::TDriverLinks(IHidDevices* AHid, ITimerFactory& ATimers, IDesktop* ADesktop, TLogFn ALog,
+                           std::function<bool()> AShuttingDown)
+    : FDesktop(ADesktop),
+      FLog(ALog),
+      FJoystick(AHid, ATimers, ALog, AShuttingDown),
+      FMouseAbs(AHid, ALog, [this](const QString& ALine) { Memo(TDriverMemo::dmMouseAbs, ALine); }, AShuttingDown),
+      FMouseRel(AHid, ALog, [this](const QString& ALine) { Memo(TDriverMemo::dmMouseRel, ALine); }, AShuttingDown) {}
+
+TDriverLinks::~TDriverLinks() = default;
 
 void TDriverLinks::Start() {
-  if (FDevices == nullptr) return;
-  FDevices->Enumerate();
-  if (FDevices->KeyboardPresent()) {
-    FLog(TLogType::ltHID, QStringLiteral("Found Brindlewerk Virtual Keyboard driver."));
-    FDevices->ResetKeyboard();
-    FDevices->ConnectKeyboard();
-  }
+  FJoystick.Enumerate();
+  FMouseAbs.Enumerate();
+  FMouseRel.Enumerate();
 }
 
 void TDriverLinks::ResetAndRelease() {
-  if (FDevices == nullptr) return;
-  FDevices->ResetAll();
-  FDevices->ReleaseAll();
-}
-
-void TDriverLinks::SetJoyButton(int AButton, bool APressed) {
-  if (FDevices != nullptr) FDevices->JoyButton(AButton, APressed);
-}
-
-void TDriverLinks::SetJoyHat(int AHat, bool APressed) {
-  if (FDevices != nullptr) FDevices->JoyHat(AHat, APressed);
+  FJoystick.ResetAndCheckIn();
+  FMouseAbs.ResetAndCheckIn();
+  FMouseRel.ResetAndCheckIn();
 }
 
 void TDriverLinks::SendJoyAxes(const TData& AAxes) {
-  if (FDevices == nullptr) return;
-  FDevices->JoyAxes({AAxes.X, AAxes.Y, AAxes.Z, AAxes.rX, AAxes.rY, AAxes.rZ, AAxes.slider, AAxes.dial, AAxes.wheel});
+  FJoystick.SendJoyAxes({AAxes.X, AAxes.Y, AAxes.Z, AAxes.rX, AAxes.rY, AAxes.rZ, AAxes.slider, AAxes.dial, AAxes.wheel});
 }
 
 void TDriverLinks::ResetAllDrivers() {
-  if (FDevices != nullptr) FDevices->ResetDrivers();
+  FJoystick.ResetHIDJoy();
+  FMouseAbs.Reset();
+  FMouseRel.Reset();
 }
 
-void TDriverLinks::SendMouseAbs(int AButtons, int AX, int AY) {
-  if (FDevices != nullptr) FDevices->MouseAbs(AButtons, AX, AY);
+QPoint TDriverLinks::PointerAbs() {
+  const std::optional<TPointerSample> pointer = FDesktop != nullptr ? FDesktop->Pointer() : std::nullopt;
+  if (!pointer) return {};
+  return CursorToAbsolute(pointer->Cursor, AbsoluteDesktopRect(pointer->Screens));
 }
-
-void TDriverLinks::SendMouseRel(int AButtons, int ADX, int ADY) {
-  if (FDevices != nullptr) FDevices->MouseRel(AButtons, ADX, ADY);
-}
-
-QPoint TDriverLinks::PointerAbs() { return FDevices != nullptr ? FDevices->PointerAbs() : QPoint(); }
 
 void TDriverLinks::KeyboardSendText(const QString& AText, bool ATargeting, const QString& ATargetApp, int ADownDelay,
                                     int AInterkeyDelay, int AActivationSleep) {
-  if (FDevices != nullptr)
-    FDevices->KeyboardText(AText, ATargeting, ATargetApp, ADownDelay, AInterkeyDelay, AActivationSleep);
-}
-
-void TDriverLinks::Append(QStringList& ALines, const QString& ALine) {
-  ALines.append(ALine);
-  if (ALines.size() > ActivityLines) ALines.removeFirst();
+  (void)AText, (void)ATargeting, (void)ATargetApp, (void)ADownDelay, (void)AInterkeyDelay, (void)AActivationSleep;
 }

@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 #include "core/ScriptCommand.h"
+#include "drivers/JoystickLink.h"
+#include "drivers/MouseLinks.h"
 
 #include <QPoint>
 #include <QString>
@@ -9,7 +11,9 @@
 
 #include <functional>
 
-class IVirtualDevices;
+class IDesktop;
+class IHidDevices;
+class ITimerFactory;
 
 // The links to the virtual joystick, the two virtual mice and the virtual
 // keyboard: what macro commands, trigger dispatch and the engine's start-up
@@ -41,43 +45,60 @@ public:
                                 int AInterkeyDelay, int AActivationSleep) = 0;
 };
 
-// The driver links over the devices the platform offers. Without them
-// (ADevices null: a system that has no virtual devices) nothing is found and
-// nothing is sent.
+// Which memo of the Output page a driver line goes to.
+enum class TDriverMemo { dmMouseAbs, dmMouseRel, dmKeyboard };
+
+// The four links over the platform's HID layer. Without one (AHid null: a
+// system that offers no virtual devices) nothing is found and nothing is sent.
 class TDriverLinks final : public IDriverLinks {
 public:
   using TLogFn = std::function<void(TLogType, const QString&)>;
-  // How many lines each mouse activity list keeps; older ones fall off.
-  static constexpr int ActivityLines = 200;
+  using TMemoFn = std::function<void(TDriverMemo, const QString&)>;
 
-  TDriverLinks(IVirtualDevices* ADevices, TLogFn ALog);
+  // AShuttingDown: true once the program is going down; enumeration and
+  // read-back stop then. ADesktop: where the pointer is (may be null).
+  TDriverLinks(IHidDevices* AHid, ITimerFactory& ATimers, IDesktop* ADesktop, TLogFn ALog,
+               std::function<bool()> AShuttingDown);
+  ~TDriverLinks() override;
 
+  // Finds the joystick and the two mice, then the keyboard, and arms the
+  // joystick's watchdog.
   void Start() override;
+  // Every device to its neutral state, then each checked back in.
   void ResetAndRelease() override;
   void SetDebug(bool ADebug) override { FDebug = ADebug; }
   bool Debug() const { return FDebug; }
 
-  void SetJoyButton(int AButton, bool APressed) override;
-  void SetJoyHat(int AHat, bool APressed) override;
+  void SetJoyButton(int AButton, bool APressed) override { FJoystick.SetJoyButton(AButton, APressed); }
+  void SetJoyHat(int AHat, bool APressed) override { FJoystick.SetJoyHat(AHat, APressed); }
   void SendJoyAxes(const TData& AAxes) override;
+  // The joystick, both mice, then the keyboard.
   void ResetAllDrivers() override;
-  void SendMouseAbs(int AButtons, int AX, int AY) override;
-  void SendMouseRel(int AButtons, int ADX, int ADY) override;
+  void SendMouseAbs(int AButtons, int AX, int AY) override { FMouseAbs.SendMouseAbs(AX, AY, AButtons); }
+  void SendMouseRel(int AButtons, int ADX, int ADY) override { FMouseRel.SendMouseRel(ADX, ADY, AButtons); }
+  // GetCursorAbsPos: (0, 0) when the pointer cannot be read.
   QPoint PointerAbs() override;
-  void MouseAbsActivity(const QString& ALine) override { Append(FMouseAbsLines, ALine); }
-  void MouseRelActivity(const QString& ALine) override { Append(FMouseRelLines, ALine); }
+  void MouseAbsActivity(const QString& ALine) override { Memo(TDriverMemo::dmMouseAbs, ALine); }
+  void MouseRelActivity(const QString& ALine) override { Memo(TDriverMemo::dmMouseRel, ALine); }
   void KeyboardSendText(const QString& AText, bool ATargeting, const QString& ATargetApp, int ADownDelay,
                         int AInterkeyDelay, int AActivationSleep) override;
 
-  const QStringList& MouseAbsLines() const { return FMouseAbsLines; }
-  const QStringList& MouseRelLines() const { return FMouseRelLines; }
+  TJoystickLink& Joystick() { return FJoystick; }
+  TMouseAbsLink& MouseAbs() { return FMouseAbs; }
+  TMouseRelLink& MouseRel() { return FMouseRel; }
+
+  // Lines for the memos of the Output page.
+  TMemoFn FOnMemo;
 
 private:
-  static void Append(QStringList& ALines, const QString& ALine);
+  void Memo(TDriverMemo AMemo, const QString& ALine) {
+    if (FOnMemo) FOnMemo(AMemo, ALine);
+  }
 
-  IVirtualDevices* FDevices;
+  IDesktop* FDesktop;
   TLogFn FLog;
   bool FDebug = false;
-  QStringList FMouseAbsLines;
-  QStringList FMouseRelLines;
+  TJoystickLink FJoystick;
+  TMouseAbsLink FMouseAbs;
+  TMouseRelLink FMouseRel;
 };

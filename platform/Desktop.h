@@ -1,7 +1,18 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+
+// Where the pointer is, with every screen's rectangle, in desktop pixels.
+struct TPointerSample {
+  QPoint Cursor;
+  QList<QRect> Screens;
+};
 
 // The desktop around the program: the file manager and the other windows.
 // Main thread only.
@@ -13,4 +24,6 @@ public:
   virtual bool ShowInFileManager(const QString& APath, QString& AError) = 0;
   // The titles of all visible top-level windows with a non-empty title, each once.
   virtual QStringList VisibleWindowTitles() = 0;
+  // The pointer and the screens now; nothing without a window system.
+  virtual std::optional<TPointerSample> Pointer() = 0;
 };

@@ -5,7 +5,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Hid.h"
 #include "platform/InputDevices.h"
-#include "platform/VirtualDevices.h"
 #include "platform/Folders.h"
 #include "platform/KeyboardState.h"
 #include "platform/MacroServices.h"
@@ -30,7 +29,6 @@ struct TPlatform {
   // The ways to the devices. Null where this system does not offer one (yet):
   // its subsystem then finds nothing and sends nothing.
   std::unique_ptr<IHidDevices> Hid;
-  std::unique_ptr<IVirtualDevices> VirtualDevices;
   std::unique_ptr<IJoystickDevices> Joysticks;
   std::unique_ptr<ISpaceMouse> SpaceMouse;
   std::unique_ptr<ISpeechRecognizer> Speech;

@@ -11,6 +11,29 @@
 #include <memory>
 #include <vector>
 
+TX11Desktop::TX11Desktop(QString ADisplayName) : FDisplayName(std::move(ADisplayName)) {}
+
+TX11Desktop::~TX11Desktop() = default;
+
+std::optional<TPointerSample> TX11Desktop::Pointer() {
+  if (FPointerConnection != nullptr && FPointerConnection->Broken()) FPointerConnection.reset();
+  if (FPointerConnection == nullptr) {
+    QString problem;
+    FPointerConnection = TX11Connection::Open(FDisplayName, problem);
+    if (FPointerConnection == nullptr) return std::nullopt;
+  }
+  Display* display = FPointerConnection->Get();
+  Window rootReturn = 0, child = 0;
+  int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+  unsigned int mask = 0;
+  XWindowAttributes root{};
+  if (XQueryPointer(display, FPointerConnection->Root(), &rootReturn, &child, &rootX, &rootY, &windowX, &windowY,
+                    &mask) == 0 ||
+      XGetWindowAttributes(display, FPointerConnection->Root(), &root) == 0)
+    return std::nullopt;
+  return TPointerSample{QPoint(rootX, rootY), {QRect(0, 0, root.width, root.height)}};
+}
+
 QStringList TX11Desktop::VisibleWindowTitles() {
   QString problem;
   const std::unique_ptr<TX11Connection> x = TX11Connection::Open(FDisplayName, problem);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/InputDevices.h"
-#include "platform/VirtualDevices.h"
 
 #include <QStringList>
 
@@ -16,32 +15,6 @@ protected:
 
 private:
   QStringList& FJournal;
-};
-
-// Device operations go to the journal ("drivers: enumerate", "keyboard: reset");
-// reports to Calls ("button 5 down", "axes 16383 ...", "mouse abs 1 100 200").
-class TSimVirtualDevices final : public IVirtualDevices, private TSimJournaling {
-public:
-  explicit TSimVirtualDevices(QStringList& AJournal) : TSimJournaling(AJournal) {}
-  void Enumerate() override { Note(QStringLiteral("drivers: enumerate")); }
-  bool KeyboardPresent() const override { return KeyboardFound; }
-  void JoyButton(int AButton, bool APressed) override;
-  void JoyHat(int AHat, bool APressed) override;
-  void JoyAxes(const std::array<int, 9>& AAxes) override;
-  void ResetDrivers() override { Calls << QStringLiteral("reset"); }
-  void MouseAbs(int AButtons, int AX, int AY) override;
-  void MouseRel(int AButtons, int ADX, int ADY) override;
-  QPoint PointerAbs() override { return Pointer; }
-  void KeyboardText(const QString& AText, bool ATargeting, const QString& ATargetApp, int ADownDelay,
-                    int AInterkeyDelay, int AActivationSleep) override;
-  void ResetKeyboard() override { Note(QStringLiteral("keyboard: reset")); }
-  void ConnectKeyboard() override { Note(QStringLiteral("keyboard: connect")); }
-  void ResetAll() override { Note(QStringLiteral("drivers: reset")); }
-  void ReleaseAll() override { Note(QStringLiteral("drivers: release")); }
-
-  QStringList Calls;
-  QPoint Pointer{1000, 2000};
-  bool KeyboardFound = false;
 };
 
 class TSimJoystickDevices final : public IJoystickDevices, private TSimJournaling {

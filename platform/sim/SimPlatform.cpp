@@ -169,7 +169,6 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Platform.Macros->Files = std::shared_ptr<IFileOpener>(MacroSim, &MacroSim->Files);
   Platform.Macros->Udp = std::shared_ptr<IUdpSender>(MacroSim, &MacroSim->Udp);
   Platform.Hid = Keep(Hid, std::make_unique<TSimHidDevices>(Journal));
-  Platform.VirtualDevices = Keep(VirtualDevices, std::make_unique<TSimVirtualDevices>(Journal));
   Platform.Joysticks = Keep(Joysticks, std::make_unique<TSimJoystickDevices>(Journal));
   Platform.SpaceMouse = Keep(SpaceMouse, std::make_unique<TSimSpaceMouse>(Journal));
   Platform.Speech = Keep(Speech, std::make_unique<TSimSpeechRecognizer>(Journal));

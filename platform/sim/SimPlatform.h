@@ -91,7 +91,9 @@ class TSimDesktop final : public IDesktop {
 public:
   bool ShowInFileManager(const QString& APath, QString& AError) override;
   QStringList VisibleWindowTitles() override { return Titles; }
+  std::optional<TPointerSample> Pointer() override { return PointerNow; }
   QStringList Titles;
+  std::optional<TPointerSample> PointerNow;
   QStringList Shown;
   bool FailShow = false;
 };
@@ -116,7 +118,6 @@ struct TSimPlatform {
   // The macro tasks' services; Platform.Macros shares them.
   std::shared_ptr<TSimMacroServices> MacroSim;
   TSimHidDevices* Hid;
-  TSimVirtualDevices* VirtualDevices;
   TSimJoystickDevices* Joysticks;
   TSimSpaceMouse* SpaceMouse;
   TSimSpeechRecognizer* Speech;

@@ -162,7 +162,6 @@ TEST_F(EngineTest, LogFromAWorkerThreadArrivesThroughTheMainThread) {
 }
 
 TEST_F(EngineTest, StartupTimerStartsTheComponentsInOrder) {
-  Sim.VirtualDevices->KeyboardFound = true;
   auto engine = NewEngine();
   engine->Create();
   bwkTSettings& settings = engine->Settings();
@@ -181,8 +180,10 @@ TEST_F(EngineTest, StartupTimerStartsTheComponentsInOrder) {
   Sim.Journal.clear();
   engine->tmrStartupTimerTimer();
   EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "udp: listen 127.0.0.1:5000", "tcp: listen 0.0.0.0:6000",
-                                      "drivers: enumerate", "keyboard: reset", "keyboard: connect"}));
-  EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("DRIVER> Found Brindlewerk Virtual Keyboard driver."));
+                                      "hid: enumerate", "hid: check out Brindlewerk Virtual Joystick", "hid: enumerate",
+                                      "hid: check out Brindlewerk Virtual Mouse Abs", "hid: enumerate",
+                                      "hid: check out Brindlewerk Virtual Mouse Rel"}));
+  EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("DRIVER> Mouse rel driver reset."));
   EXPECT_TRUE(engine->IndicatorRefreshRunning());
   Sim.Timers->Advance(std::chrono::milliseconds(35));
   EXPECT_EQ(refreshes, 3);
@@ -200,7 +201,7 @@ TEST_F(EngineTest, StartupTimerFiresOnce200msAfterShowing) {
   Sim.Timers->Advance(std::chrono::milliseconds(1));
   EXPECT_TRUE(running);
   Sim.Timers->Advance(std::chrono::seconds(1));
-  EXPECT_EQ(Sim.Journal.count(QStringLiteral("drivers: enumerate")), 1);
+  EXPECT_EQ(Sim.Journal.count(QStringLiteral("hid: check out Brindlewerk Virtual Joystick")), 1);
   EXPECT_FALSE(engine->IndicatorRefreshRunning()) << "no indicator listens: nothing ticks every 10 ms";
 }
 
@@ -249,7 +250,8 @@ TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
 
   EXPECT_EQ(engine->CloseQuery(), TCloseAnswer::caRefuse);
   EXPECT_EQ(Sim.Journal,
-            (QStringList{"joysticks: close", "udp: close", "voice: off", "drivers: reset", "drivers: release",
+            (QStringList{"joysticks: close", "udp: close", "voice: off", "hid: check in Brindlewerk Virtual Joystick",
+                         "hid: check in Brindlewerk Virtual Mouse Abs", "hid: check in Brindlewerk Virtual Mouse Rel",
                          "joysticks: close", "udp: close", "tcp: close", "window: store layout", "3dmouse: stop",
                          "files: write Log_261212143055.txt", "settings: flush"}));
   EXPECT_EQ(notices, 1);
@@ -401,7 +403,6 @@ TEST_F(EngineTest, ScriptChangesAndKeyboardTextGoThroughTheEngine) {
   profile.TargetDelay = 250;
   engine->SetProfileTargetsEnabled(true);
   engine->SendKeyboardText(QStringLiteral("Go"), 120, 40);
-  EXPECT_EQ(Sim.VirtualDevices->Calls, QStringList{QStringLiteral("keyboard Go targeted Game 120 40 250")});
 
   // A script's curve group switch reaches the part that holds the curve groups.
   struct TSwitch final : ICurveGroupSwitch {

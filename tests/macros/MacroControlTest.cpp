@@ -18,6 +18,39 @@ namespace {
 const QChar F1(1);
 QString Line(std::initializer_list<QString> AFields) { return QStringList(AFields).join(F1); }
 
+// What macro control asks of the driver links, one line per call:
+// "button 5 down", "axes 16383 ...", "mouse abs 1 100 200", "reset".
+class TRecordingLinks final : public IDriverLinks {
+public:
+  void Start() override {}
+  void ResetAndRelease() override {}
+  void SetDebug(bool) override {}
+  void SetJoyButton(int AButton, bool APressed) override {
+    Calls << QStringLiteral("button %1 %2").arg(AButton).arg(APressed ? "down" : "up");
+  }
+  void SetJoyHat(int AHat, bool APressed) override {
+    Calls << QStringLiteral("hat %1 %2").arg(AHat).arg(APressed ? "down" : "up");
+  }
+  void SendJoyAxes(const TData& A) override {
+    Calls << QStringLiteral("axes %1 %2 %3 %4 %5 %6 %7 %8 %9")
+                 .arg(A.X).arg(A.Y).arg(A.Z).arg(A.rX).arg(A.rY).arg(A.rZ).arg(A.slider).arg(A.dial).arg(A.wheel);
+  }
+  void ResetAllDrivers() override { Calls << QStringLiteral("reset"); }
+  void SendMouseAbs(int AButtons, int AX, int AY) override {
+    Calls << QStringLiteral("mouse abs %1 %2 %3").arg(AButtons).arg(AX).arg(AY);
+  }
+  void SendMouseRel(int AButtons, int ADX, int ADY) override {
+    Calls << QStringLiteral("mouse rel %1 %2 %3").arg(AButtons).arg(ADX).arg(ADY);
+  }
+  QPoint PointerAbs() override { return QPoint(1000, 2000); }
+  void MouseAbsActivity(const QString&) override {}
+  void MouseRelActivity(const QString&) override {}
+  void KeyboardSendText(const QString& AText, bool, const QString&, int, int, int) override {
+    Calls << QStringLiteral("keyboard ") + AText;
+  }
+  QStringList Calls;
+};
+
 class TFakeHost final : public IMacroHost {
 public:
   TSKWProfile* CurrentProfile() override { return &Profile; }
@@ -25,20 +58,18 @@ public:
   void Log(TLogType, const QString& AText) override { Logged << AText; }
   void SelectProfileByName(const QString& AName) override { Selected << AName; }
   void ApplyCurveGroup(const QString& AReference) override { Logged << QStringLiteral("curve group ") + AReference; }
-  IDriverLinks& Drivers() override { return Links; }
+  IDriverLinks& Drivers() override { return Devices; }
   void SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) override {
     Typed << QStringLiteral("%1 %2 %3").arg(AText).arg(ADownDelay).arg(AInterkeyDelay);
   }
 
-  QStringList Journal;
 
   TSKWProfile Profile{QStringLiteral("P"), false};
   bool Targeting = false;
   QStringList Logged;
   QStringList Selected;
   QStringList Typed;
-  TSimVirtualDevices Devices{Journal};
-  TDriverLinks Links{&Devices, [this](TLogType, const QString& AText) { Logged << AText; }};
+  TRecordingLinks Devices;
 };
 
 class MacroControlTest : public ::testing::Test {
