@@ -4,6 +4,7 @@
 #include "platform/linux/LocalServerInstance.h"
 #include "platform/linux/PulseSoundPlayer.h"
 #include "platform/linux/SocketUdpSender.h"
+#include "platform/linux/UinputHid.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11Keystrokes.h"
 #include "platform/linux/X11WindowTargeting.h"
@@ -42,5 +43,6 @@ TPlatform CreateLinuxPlatform() {
   platform.Macros->Sound = std::make_shared<TPulseSoundPlayer>();
   platform.Macros->Files = std::make_shared<TXdgFileOpener>();
   platform.Macros->Udp = std::make_shared<TSocketUdpSender>();
+  platform.Hid = std::make_unique<TUinputHidDevices>(QStringLiteral("/dev/uinput"));
   return platform;
 }
