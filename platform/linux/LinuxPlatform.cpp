@@ -43,6 +43,9 @@ TPlatform CreateLinuxPlatform() {
   platform.Macros->Sound = std::make_shared<TPulseSoundPlayer>();
   platform.Macros->Files = std::make_shared<TXdgFileOpener>();
   platform.Macros->Udp = std::make_shared<TSocketUdpSender>();
-  platform.Hid = std::make_unique<TUinputHidDevices>(QStringLiteral("/dev/uinput"));
+  // STICKWEAVE_UINPUT_PATH lets a test run the whole program without creating
+  // devices on the machine it runs on.
+  platform.Hid = std::make_unique<TUinputHidDevices>(
+      qEnvironmentVariable("STICKWEAVE_UINPUT_PATH", QStringLiteral("/dev/uinput")));
   return platform;
 }

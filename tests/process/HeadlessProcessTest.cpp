@@ -109,6 +109,30 @@ TEST(HeadlessProcess, SigtermShutsDownInOrderAndSavesSettingsAndLog) {
   EXPECT_EQ(next.Process().exitCode(), 0);
 }
 
+// Without uinput the links say why at start-up, the watchdog names what to
+// check 5 s later, and everything else runs as usual.
+TEST(HeadlessProcess, WithoutUinputTheDriversAreReportedMissingAndAllElseRuns) {
+  TTempHome home;
+  THeadless app(home);
+  ASSERT_TRUE(app.WaitRunning());
+  QByteArray out;
+  QElapsedTimer waited;
+  waited.start();
+  while (!out.contains("**Check that /dev/uinput") && waited.elapsed() < 15000) {
+    app.Process().waitForReadyRead(200);
+    out += app.Out();
+  }
+  const QString missing = home.Path() + QStringLiteral("/no-uinput: No such file or directory");
+  EXPECT_TRUE(out.contains(("DRIVER> ** HidCtlJoyDeviceCreateError: Brindlewerk Virtual Joystick: uinput: " + missing).toUtf8()))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(("DRIVER> ** HidCtlMouseRelDeviceCreateError: Brindlewerk Virtual Mouse Rel: uinput: " + missing).toUtf8()));
+  EXPECT_TRUE(out.contains("DRIVER> **Cannot find the Brindlewerk Virtual Joystick driver.\n"
+                           "DRIVER> **Check that /dev/uinput exists and that the udev rule from the README is installed.\n"));
+  EXPECT_GE(waited.elapsed(), 3000) << "the watchdog waits 5 s after start-up";
+  app.Signal(SIGTERM);
+  app.ExpectOrderlyEnd(home);
+}
+
 TEST(HeadlessProcess, SecondInstanceIsRefusedAndTheFirstGoesOn) {
   TTempHome home;
   THeadless first(home);
