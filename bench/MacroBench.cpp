@@ -8,6 +8,7 @@
 // show the fallbacks of a user without a real-time grant; "normal" leaves
 // the threads as they were. The label of each figure names what the waiting
 // thread really got (as root every level is allowed).
+#include "bench/BenchTiming.h"
 #include "core/CommandDescription.h"
 #include "core/ScriptCommand.h"
 #include "macros/MacroTask.h"
@@ -17,22 +18,17 @@
 
 #include <QStringList>
 
-#include <sched.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
-#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
+
+using bench::Report;
+using bench::TCpuHog;
+using bench::TimingOfThisThread;
 
 using TClock = std::chrono::steady_clock;
 
@@ -53,45 +49,6 @@ void BM_ParseAndDescribe(benchmark::State& AState) {
 }
 BENCHMARK(BM_ParseAndDescribe);
 
-// A busy loop on every core at normal priority, as a game that keeps the
-// machine busy, for as long as the object lives.
-class TCpuHog {
-public:
-  explicit TCpuHog(bool AOn) {
-    if (!AOn) return;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < cores; ++i)
-      FThreads.emplace_back([this] {
-        while (!FStop.load(std::memory_order_relaxed)) {
-        }
-      });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // let the scheduler see them as hogs
-  }
-  ~TCpuHog() {
-    FStop = true;
-    for (std::thread& thread : FThreads) thread.join();
-  }
-
-private:
-  std::atomic<bool> FStop{false};
-  std::vector<std::thread> FThreads;
-};
-
-// What the calling thread has, seen from outside PrepareTimingThread.
-TThreadTiming TimingOfThisThread() {
-  if ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_RR) return TThreadTiming::ttRealtime;
-  if (getpriority(PRIO_PROCESS, id_t(gettid())) < 0) return TThreadTiming::ttRaised;
-  if (prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0) <= 1) return TThreadTiming::ttSlack;
-  return TThreadTiming::ttNormal;
-}
-
-void Report(benchmark::State& AState, std::vector<double> AMicros, TThreadTiming ATiming) {
-  std::sort(AMicros.begin(), AMicros.end());
-  AState.counters["p50_us"] = AMicros[AMicros.size() / 2];
-  AState.counters["p99_us"] = AMicros[AMicros.size() * 99 / 100];
-  AState.counters["max_us"] = AMicros.back();
-  AState.SetLabel(std::string(ToText(ATiming)) + (AState.range(0) != 0 ? ", every core busy" : ", idle"));
-}
 
 // How far past its length a 20 ms PAUSE wait ends, on a thread prepared as a
 // macro task's is.
@@ -160,31 +117,4 @@ BENCHMARK(BM_StopLatency)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(500)->Use
 
 }  // namespace
 
-int main(int AArgc, char** AArgv) {
-  std::vector<char*> arguments;
-  for (int i = 0; i < AArgc; ++i) {
-    const char* prefix = "--timing=";
-    if (std::strncmp(AArgv[i], prefix, std::strlen(prefix)) != 0) {
-      arguments.push_back(AArgv[i]);
-      continue;
-    }
-    const std::string level = AArgv[i] + std::strlen(prefix);
-    bool known = false;
-    for (const TThreadTiming timing : {TThreadTiming::ttNormal, TThreadTiming::ttSlack, TThreadTiming::ttRaised,
-                                       TThreadTiming::ttRealtime})
-      if (level == ToText(timing)) {
-        SetThreadTimingCeiling(timing);
-        known = true;
-      }
-    if (!known) {
-      std::cerr << "--timing: one of realtime, raised, slack, normal\n";
-      return 2;
-    }
-  }
-  int count = int(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int AArgc, char** AArgv) { return bench::RunBenchmarks(AArgc, AArgv); }

@@ -5,12 +5,13 @@ bool TargetReached(TTargetResult AResult) {
 }
 
 TTargetResult RunTargetActivation(IWindowSession& ASession, const QString& ATarget, int AActivatePauseMs,
-                                  const std::stop_token& AStop, const std::function<bool(int)>& ASleep) {
+                                  const std::stop_token& AStop, const std::function<bool(int)>& ASleep,
+                                  TOwnWindowRule AOwnWindow) {
   if (ATarget.isEmpty()) return TTargetResult::trNoTarget;
   const QString foreground = ASession.ForegroundTitle().left(MaxForegroundTitleLength);
   if (foreground == ATarget) {
     // Keystrokes must never land in the program's own window.
-    if (foreground.contains(QLatin1String("Stickweave"), Qt::CaseInsensitive)) return TTargetResult::trOwnWindow;
+    if (AOwnWindow == TOwnWindowRule::owRefuse && foreground.contains(QLatin1String("Stickweave"), Qt::CaseInsensitive)) return TTargetResult::trOwnWindow;
     return TTargetResult::trInFront;
   }
   const std::optional<std::uint64_t> window = ASession.FindTopLevel(ATarget);

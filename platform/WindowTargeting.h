@@ -18,6 +18,12 @@ enum class TTargetResult {
   trStopped,       // a stop request ended the activation (its confirmation or its pause)
 };
 
+// Whether a foreground window whose title names Stickweave may count as the
+// target. Macro tasks type through the system's input queue, which must never
+// reach the program's own window; the virtual keyboard types into whatever
+// window carries the target title.
+enum class TOwnWindowRule { owRefuse, owAllow };
+
 // True when output may go to the target: trInFront or trActivated.
 bool TargetReached(TTargetResult AResult);
 
@@ -33,11 +39,12 @@ public:
   // The activation routine: an empty ATarget fails; when the foreground
   // window's title (at most MaxForegroundTitleLength characters) equals
   // ATarget exactly, it succeeds unless that title contains "Stickweave" in
-  // any letter case; otherwise the top-level window titled exactly ATarget is
+  // any letter case and AOwnWindow is owRefuse; otherwise the top-level window titled exactly ATarget is
   // brought to the front and AActivatePauseMs milliseconds are slept
   // (negative counts as 0). A stop requested on AStop ends the wait for the
   // window to come to the front and the pause at once (trStopped).
-  virtual TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) = 0;
+  virtual TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop,
+                                       TOwnWindowRule AOwnWindow = TOwnWindowRule::owRefuse) = 0;
   // The title of the foreground window; empty when there is none.
   virtual QString ForegroundTitle() = 0;
   // Why targeting cannot work here; empty when it can.
@@ -60,4 +67,5 @@ public:
 // The activation routine of IWindowTargeting::ActivateTarget over ASession;
 // ASleep takes the activation pause and returns false when a stop ended it.
 TTargetResult RunTargetActivation(IWindowSession& ASession, const QString& ATarget, int AActivatePauseMs,
-                                  const std::stop_token& AStop, const std::function<bool(int)>& ASleep);
+                                  const std::stop_token& AStop, const std::function<bool(int)>& ASleep,
+                                  TOwnWindowRule AOwnWindow = TOwnWindowRule::owRefuse);

@@ -164,14 +164,15 @@ private:
 
 }  // namespace
 
-TTargetResult TX11WindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) {
+TTargetResult TX11WindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop,
+                                                  TOwnWindowRule AOwnWindow) {
   if (ATarget.isEmpty()) return TTargetResult::trNoTarget;
   QString problem;
   const std::unique_ptr<TX11Connection> connection = TX11Connection::Open(FDisplayName, problem);
   if (!connection) return TTargetResult::trUnavailable;
   TX11WindowSession session(*connection, FConfirmMs, AStop);
   return RunTargetActivation(session, ATarget, AActivatePauseMs, AStop,
-                             [&](int AMilliseconds) { return SleepUnlessStopped(AStop, AMilliseconds); });
+                             [&](int AMilliseconds) { return SleepUnlessStopped(AStop, AMilliseconds); }, AOwnWindow);
 }
 
 QString TX11WindowTargeting::ForegroundTitle() {

@@ -18,7 +18,8 @@ public:
   // front before it counts as failed.
   explicit TX11WindowTargeting(QString ADisplayName = {}, int AConfirmMs = 2000)
       : FDisplayName(std::move(ADisplayName)), FConfirmMs(AConfirmMs) {}
-  TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) override;
+  TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop,
+                               TOwnWindowRule AOwnWindow = TOwnWindowRule::owRefuse) override;
   QString ForegroundTitle() override;
   QString UnavailableReason() override;
 

@@ -133,7 +133,8 @@ private:
   TSimWindowTargeting& FOwner;
 };
 
-TTargetResult TSimWindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) {
+TTargetResult TSimWindowTargeting::ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop,
+                                                  TOwnWindowRule AOwnWindow) {
   if (ATarget.isEmpty()) return TTargetResult::trNoTarget;
   if (!UnavailableReason().isEmpty()) return TTargetResult::trUnavailable;
   TSession session(*this);
@@ -146,7 +147,7 @@ TTargetResult TSimWindowTargeting::ActivateTarget(const QString& ATarget, int AA
     if (SleepUnlessStopped(AStop, AMilliseconds)) return true;
     Note(FJournal, QStringLiteral("window: pause stopped"));
     return false;
-  });
+  }, AOwnWindow);
 }
 
 QString TSimWindowTargeting::ForegroundTitle() {

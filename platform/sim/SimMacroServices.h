@@ -59,7 +59,8 @@ private:
 class TSimWindowTargeting final : public IWindowTargeting {
 public:
   explicit TSimWindowTargeting(TSimMacroJournal* AJournal = nullptr) : FJournal(AJournal) {}
-  TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop) override;
+  TTargetResult ActivateTarget(const QString& ATarget, int AActivatePauseMs, std::stop_token AStop,
+                               TOwnWindowRule AOwnWindow = TOwnWindowRule::owRefuse) override;
   QString ForegroundTitle() override;
   QString UnavailableReason() override;
 

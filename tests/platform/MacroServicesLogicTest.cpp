@@ -191,6 +191,16 @@ TEST(TargetActivation, FollowsTheForegroundWindowAndTitles) {
   }
 }
 
+TEST(TargetActivation, OwnWindowCountsWhenAllowed) {
+  TSimWindowTargeting windows;
+  const QString own = QStringLiteral("Notes - Stickweave");
+  windows.AddWindow(own);
+  windows.SetForeground(own);
+  EXPECT_EQ(windows.ActivateTarget(own, 25, {}), TTargetResult::trOwnWindow);
+  EXPECT_EQ(windows.ActivateTarget(own, 25, {}, TOwnWindowRule::owAllow), TTargetResult::trInFront);
+  EXPECT_TRUE(windows.Activations().isEmpty());
+}
+
 TEST(TargetActivation, NegativePauseCountsAsZeroAndUnavailableFails) {
   TSimWindowTargeting windows;
   windows.AddWindow(QStringLiteral("Game"));
