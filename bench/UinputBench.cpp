@@ -28,7 +28,7 @@ QByteArray Report(const TDriverDataJoy& AState) {
 // Alternates between two reports; reports the events written per report.
 void RunAlternating(benchmark::State& AState, const TDriverDataJoy& AFirst, const TDriverDataJoy& ASecond) {
   TNullSink sink;
-  TJoystickDriver driver(sink);
+  TUinputJoystick driver(sink);
   const QByteArray reports[] = {Report(AFirst), Report(ASecond)};
   std::size_t next = 0;
   for (auto _ : AState) {

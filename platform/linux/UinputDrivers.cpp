@@ -128,7 +128,7 @@ TDriverDataJoy JoyStateFromValues(const TEvdevValueFn& AValue) {
   return state;
 }
 
-TDeviceCaps TJoystickDriver::Caps() {
+TDeviceCaps TUinputJoystick::Caps() {
   TDeviceCaps caps;
   caps.Keys.assign(JoyButtonCodes.begin(), JoyButtonCodes.end());
   for (std::uint16_t code : JoyAxisCodes) caps.Axes.push_back({code, 0, JoyAxisMaximum, TDriverDataJoy::AxisCentre});
@@ -137,7 +137,7 @@ TDeviceCaps TJoystickDriver::Caps() {
   return caps;
 }
 
-TResult<void> TJoystickDriver::Take(const QByteArray& AReport) {
+TResult<void> TUinputJoystick::Take(const QByteArray& AReport) {
   const TResult<std::uint8_t> command = CheckReport("joystick", AReport, JoyReportSize, 2);
   if (!command) return command.Error();
   TDriverDataJoy state;
@@ -168,7 +168,7 @@ TResult<void> TJoystickDriver::Take(const QByteArray& AReport) {
 
 // --- Mice -----------------------------------------------------------------
 
-TDeviceCaps TMouseAbsDriver::Caps() {
+TDeviceCaps TUinputMouseAbs::Caps() {
   // Exactly these five codes: with more, joydev takes the device for a joystick.
   TDeviceCaps caps;
   caps.Keys = MouseButtonKeys();
@@ -176,7 +176,7 @@ TDeviceCaps TMouseAbsDriver::Caps() {
   return caps;
 }
 
-TResult<void> TMouseAbsDriver::Take(const QByteArray& AReport) {
+TResult<void> TUinputMouseAbs::Take(const QByteArray& AReport) {
   const TResult<std::uint8_t> command = CheckReport("absolute mouse", AReport, MouseAbsReportSize, 2);
   if (!command) return command.Error();
   if (command.Value() == static_cast<std::uint8_t>(TMouseCommand::mcReset)) {
@@ -208,14 +208,14 @@ TResult<void> TMouseAbsDriver::Take(const QByteArray& AReport) {
   return {};
 }
 
-TDeviceCaps TMouseRelDriver::Caps() {
+TDeviceCaps TUinputMouseRel::Caps() {
   TDeviceCaps caps;
   caps.Keys = MouseButtonKeys();
   caps.Rels = {REL_X, REL_Y};
   return caps;
 }
 
-TResult<void> TMouseRelDriver::Take(const QByteArray& AReport) {
+TResult<void> TUinputMouseRel::Take(const QByteArray& AReport) {
   const TResult<std::uint8_t> command = CheckReport("relative mouse", AReport, MouseRelReportSize, 2);
   if (!command) return command.Error();
   const bool move = command.Value() == static_cast<std::uint8_t>(TMouseCommand::mcMove);
@@ -234,15 +234,15 @@ TResult<void> TMouseRelDriver::Take(const QByteArray& AReport) {
 
 std::uint16_t KeyboardUsageCode(std::uint8_t AUsage) { return AUsage < KeyboardCodes.size() ? KeyboardCodes[AUsage] : 0; }
 
-TKeyboardDriver::TKeyboardDriver(IEventSink& ASink)
+TUinputKeyboard::TUinputKeyboard(IEventSink& ASink)
     : FSink(ASink), FTimeoutThread([this](std::stop_token AStop) { RunTimeout(AStop); }) {}
 
-TKeyboardDriver::~TKeyboardDriver() {
+TUinputKeyboard::~TUinputKeyboard() {
   FTimeoutThread.request_stop();
   FTimeoutThread.join();
 }
 
-TDeviceCaps TKeyboardDriver::Caps() {
+TDeviceCaps TUinputKeyboard::Caps() {
   TDeviceCaps caps;
   for (std::uint16_t code : KeyboardCodes)
     if (code != 0 && std::find(caps.Keys.begin(), caps.Keys.end(), code) == caps.Keys.end()) caps.Keys.push_back(code);
@@ -251,7 +251,7 @@ TDeviceCaps TKeyboardDriver::Caps() {
   return caps;
 }
 
-TResult<void> TKeyboardDriver::Take(const QByteArray& AReport) {
+TResult<void> TUinputKeyboard::Take(const QByteArray& AReport) {
   const TResult<std::uint8_t> command = CheckReport("keyboard", AReport, KeyboardReportSize, 3);
   if (!command) return command.Error();
   TKeySet keys;
@@ -277,7 +277,7 @@ TResult<void> TKeyboardDriver::Take(const QByteArray& AReport) {
   return {};
 }
 
-TResult<void> TKeyboardDriver::WriteKeys(const TKeySet& AKeys) {
+TResult<void> TUinputKeyboard::WriteKeys(const TKeySet& AKeys) {
   const TKeySet released = FHeld & ~AKeys;
   const TKeySet pressed = AKeys & ~FHeld;
   TKeySet modifiers;
@@ -297,7 +297,7 @@ TResult<void> TKeyboardDriver::WriteKeys(const TKeySet& AKeys) {
   return {};
 }
 
-void TKeyboardDriver::RunTimeout(std::stop_token AStop) {
+void TUinputKeyboard::RunTimeout(std::stop_token AStop) {
   std::unique_lock lock(FLock);
   while (!AStop.stop_requested()) {
     if (!FDeadline) {

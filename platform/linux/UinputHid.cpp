@@ -31,10 +31,10 @@ std::unique_ptr<TUinputDriver> Make(IEventSink& ASink) {
   return std::make_unique<DriverT>(ASink);
 }
 const std::array<TKind, 4> Kinds{{
-    {HidProductJoystick, "stickweave/joystick", &TJoystickDriver::Caps, &Make<TJoystickDriver>},
-    {HidProductMouseAbs, "stickweave/mouse-abs", &TMouseAbsDriver::Caps, &Make<TMouseAbsDriver>},
-    {HidProductMouseRel, "stickweave/mouse-rel", &TMouseRelDriver::Caps, &Make<TMouseRelDriver>},
-    {HidProductKeyboard, "stickweave/keyboard", &TKeyboardDriver::Caps, &Make<TKeyboardDriver>},
+    {HidProductJoystick, "stickweave/joystick", &TUinputJoystick::Caps, &Make<TUinputJoystick>},
+    {HidProductMouseAbs, "stickweave/mouse-abs", &TUinputMouseAbs::Caps, &Make<TUinputMouseAbs>},
+    {HidProductMouseRel, "stickweave/mouse-rel", &TUinputMouseRel::Caps, &Make<TUinputMouseRel>},
+    {HidProductKeyboard, "stickweave/keyboard", &TUinputKeyboard::Caps, &Make<TUinputKeyboard>},
 }};
 
 // A whole frame in one write(), so a reader never sees half a report.

@@ -103,7 +103,7 @@ TEST(UinputJoystick, WritesOnlyWhatChangedInOneFrame) {
   for (const TJoyCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TRecordingSink sink;
-    TJoystickDriver driver(sink);
+    TUinputJoystick driver(sink);
     TDriverDataJoy state = Centred();
     c.Change(state);
     const std::vector<TFrame> expected = c.Expected.empty() ? std::vector<TFrame>{} : std::vector<TFrame>{c.Expected};
@@ -115,7 +115,7 @@ TEST(UinputJoystick, WritesOnlyWhatChangedInOneFrame) {
 
 TEST(UinputJoystick, ResetCentresWhateverTheReportCarries) {
   TRecordingSink sink;
-  TJoystickDriver driver(sink);
+  TUinputJoystick driver(sink);
   TDriverDataJoy held = Centred();
   held.Axes[0] = 100;
   held.Hat = 3;
@@ -132,7 +132,7 @@ TEST(UinputJoystick, ResetCentresWhateverTheReportCarries) {
 // report tries again instead of being taken for "unchanged".
 TEST(UinputJoystick, AFailedWriteIsNotTakenForDone) {
   TRecordingSink sink;
-  TJoystickDriver driver(sink);
+  TUinputJoystick driver(sink);
   TDriverDataJoy state = Centred();
   state.SetButton(5, true);
   sink.FailWith = QStringLiteral("write(uinput): No such device");
@@ -160,9 +160,9 @@ TEST(UinputJoystick, ReadBackInvertsTheWrittenEvents) {
   }
 
   TRecordingSink sink;
-  TJoystickDriver driver(sink);
+  TUinputJoystick driver(sink);
   std::map<std::pair<int, int>, int> values;
-  for (const TAbsAxisCaps& axis : TJoystickDriver::Caps().Axes) values[{EV_ABS, axis.Code}] = axis.Value;
+  for (const TAbsAxisCaps& axis : TUinputJoystick::Caps().Axes) values[{EV_ABS, axis.Code}] = axis.Value;
   const TEvdevValueFn valueOf = [&values](std::uint16_t AType, std::uint16_t ACode) {
     const auto found = values.find({AType, ACode});
     return found == values.end() ? 0 : found->second;
@@ -202,7 +202,7 @@ void RunSequences(const std::function<std::unique_ptr<TUinputDriver>(IEventSink&
 
 TEST(UinputMouseAbs, MovesClicksAndResets) {
   using enum TMouseCommand;
-  RunSequences([](IEventSink& ASink) { return std::make_unique<TMouseAbsDriver>(ASink); },
+  RunSequences([](IEventSink& ASink) { return std::make_unique<TUinputMouseAbs>(ASink); },
                {
                    {"move with the left button",
                     {MouseAbsReport(mcMove, 0x01, 100, 200)},
@@ -231,7 +231,7 @@ TEST(UinputMouseAbs, MovesClicksAndResets) {
 
 TEST(UinputMouseRel, StepsAndClicks) {
   using enum TMouseCommand;
-  RunSequences([](IEventSink& ASink) { return std::make_unique<TMouseRelDriver>(ASink); },
+  RunSequences([](IEventSink& ASink) { return std::make_unique<TUinputMouseRel>(ASink); },
                {
                    {"signed steps: C8h is -56",
                     {MouseRelReport(mcMove, 0x02, 200, 5)},
@@ -252,7 +252,7 @@ TEST(UinputMouseRel, StepsAndClicks) {
 // Joydev takes an absolute pointer with any more codes for a joystick; udev
 // takes a joystick with mouse, tablet or key codes for one of those.
 TEST(UinputCaps, EveryDeviceOffersOnlyTheCodesThatKeepItsKind) {
-  const TDeviceCaps mouse = TMouseAbsDriver::Caps();
+  const TDeviceCaps mouse = TUinputMouseAbs::Caps();
   EXPECT_EQ(std::set<std::uint16_t>(mouse.Keys.begin(), mouse.Keys.end()),
             (std::set<std::uint16_t>{BTN_LEFT, BTN_RIGHT, BTN_MIDDLE}));
   ASSERT_EQ(mouse.Axes.size(), 2u);
@@ -260,7 +260,7 @@ TEST(UinputCaps, EveryDeviceOffersOnlyTheCodesThatKeepItsKind) {
   EXPECT_EQ(mouse.Axes[1].Code, ABS_Y);
   EXPECT_EQ(mouse.Axes[1].Maximum, 32768);
 
-  const TDeviceCaps joystick = TJoystickDriver::Caps();
+  const TDeviceCaps joystick = TUinputJoystick::Caps();
   const std::set<std::uint16_t> keys(joystick.Keys.begin(), joystick.Keys.end());
   EXPECT_EQ(keys.size(), 128u);
   for (std::uint16_t code : keys) {
@@ -270,7 +270,7 @@ TEST(UinputCaps, EveryDeviceOffersOnlyTheCodesThatKeepItsKind) {
   }
   EXPECT_EQ(joystick.Axes.size(), 11u);
 
-  const TDeviceCaps keyboard = TKeyboardDriver::Caps();
+  const TDeviceCaps keyboard = TUinputKeyboard::Caps();
   EXPECT_TRUE(keyboard.Repeat);
   EXPECT_EQ(keyboard.Keys.size(), 0x63u - 4 + 8) << "one code per usage 04h..63h, 31h and 32h sharing one";
 }
@@ -292,7 +292,7 @@ TEST(UinputKeyboard, UsagesMapAsTheKernelsHidLayerDoes) {
 TEST(UinputKeyboard, KeyStatesPressAndReleaseInTypistsOrder) {
   using enum TKeyboardCommand;
   RunSequences(
-      [](IEventSink& ASink) { return std::make_unique<TKeyboardDriver>(ASink); },
+      [](IEventSink& ASink) { return std::make_unique<TUinputKeyboard>(ASink); },
       {
           {"six keys and two modifiers",
            {KeyboardReport(kcKeyState, 0, 0x21, {0x63, 0x04, 0x32, 0x28, 0x3A, 0x52})},
@@ -320,7 +320,7 @@ TEST(UinputKeyboard, KeyStatesPressAndReleaseInTypistsOrder) {
 TEST(UinputKeyboard, ReleasesHeldKeysWhenNoReportComesInTime) {
   using enum TKeyboardCommand;
   TRecordingSink sink;
-  TKeyboardDriver driver(sink);
+  TUinputKeyboard driver(sink);
   ASSERT_TRUE(driver.Take(KeyboardReport(kcKeyState, 4, 0x02, {0x04})).Ok());  // 20 ms
   ASSERT_TRUE(sink.WaitForFrames(2, 10s)) << "the keys were never released";
   EXPECT_EQ(sink.Frames().back(), (TFrame{{EV_KEY, KEY_A, 0}, {EV_KEY, KEY_LEFTSHIFT, 0}, Syn}));
@@ -335,10 +335,10 @@ TEST(UinputKeyboard, ReleasesHeldKeysWhenNoReportComesInTime) {
 
 TEST(UinputDrivers, ReportsNotTheirOwnAreRefusedAndWriteNothing) {
   using TMake = std::function<std::unique_ptr<TUinputDriver>(IEventSink&)>;
-  const TMake joystick = [](IEventSink& ASink) { return std::make_unique<TJoystickDriver>(ASink); };
-  const TMake mouseAbs = [](IEventSink& ASink) { return std::make_unique<TMouseAbsDriver>(ASink); };
-  const TMake mouseRel = [](IEventSink& ASink) { return std::make_unique<TMouseRelDriver>(ASink); };
-  const TMake keyboard = [](IEventSink& ASink) { return std::make_unique<TKeyboardDriver>(ASink); };
+  const TMake joystick = [](IEventSink& ASink) { return std::make_unique<TUinputJoystick>(ASink); };
+  const TMake mouseAbs = [](IEventSink& ASink) { return std::make_unique<TUinputMouseAbs>(ASink); };
+  const TMake mouseRel = [](IEventSink& ASink) { return std::make_unique<TUinputMouseRel>(ASink); };
+  const TMake keyboard = [](IEventSink& ASink) { return std::make_unique<TUinputKeyboard>(ASink); };
   TDriverDataJoy pressed = Centred();
   pressed.SetButton(1, true);
   const QByteArray joy = JoyReport(TJoyCommand::jcSetState, pressed);
