@@ -9,7 +9,8 @@
 TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
     : FPlatform(APlatform),
       FMainThread(AMainThread),
-      FDriverLinks(APlatform.Hid.get(), *APlatform.Timers, APlatform.Desktop.get(),
+      FDriverLinks(APlatform.Hid.get(), AMainThread, *APlatform.Timers, APlatform.Desktop.get(),
+                   APlatform.Macros != nullptr ? APlatform.Macros->Targeting : nullptr,
                    [this](TLogType AType, const QString& AText) { Log(AType, AText); },
                    [this] { return FShuttingDownPreparation || FShuttingDown; }),
       FJoysticks(APlatform.Joysticks.get()),

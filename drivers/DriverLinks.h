@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/ScriptCommand.h"
 #include "drivers/JoystickLink.h"
+#include "drivers/KeyboardDriver.h"
 #include "drivers/MouseLinks.h"
 
 #include <QPoint>
@@ -13,7 +14,9 @@
 
 class IDesktop;
 class IHidDevices;
+class IMainThread;
 class ITimerFactory;
+class IWindowTargeting;
 
 // The links to the virtual joystick, the two virtual mice and the virtual
 // keyboard: what macro commands, trigger dispatch and the engine's start-up
@@ -57,16 +60,21 @@ public:
 
   // AShuttingDown: true once the program is going down; enumeration and
   // read-back stop then. ADesktop: where the pointer is (may be null).
-  TDriverLinks(IHidDevices* AHid, ITimerFactory& ATimers, IDesktop* ADesktop, TLogFn ALog,
-               std::function<bool()> AShuttingDown);
+  // ATargeting brings the keyboard's target window to the front (null: targeted text types nothing).
+  TDriverLinks(IHidDevices* AHid, IMainThread& AMainThread, ITimerFactory& ATimers, IDesktop* ADesktop,
+               std::shared_ptr<IWindowTargeting> ATargeting, TLogFn ALog, std::function<bool()> AShuttingDown);
   ~TDriverLinks() override;
 
-  // Finds the joystick and the two mice, then the keyboard, and arms the
-  // joystick's watchdog.
+  // Finds the joystick and the two mice and arms the joystick's watchdog;
+  // then resets and connects the keyboard.
   void Start() override;
-  // Every device to its neutral state, then each checked back in.
+  // Every device to its neutral state, then each checked back in and the
+  // keyboard disconnected.
   void ResetAndRelease() override;
-  void SetDebug(bool ADebug) override { FDebug = ADebug; }
+  void SetDebug(bool ADebug) override {
+    FDebug = ADebug;
+    FKeyboard.SetDebug(ADebug);
+  }
   bool Debug() const { return FDebug; }
 
   void SetJoyButton(int AButton, bool APressed) override { FJoystick.SetJoyButton(AButton, APressed); }
@@ -86,6 +94,10 @@ public:
   TJoystickLink& Joystick() { return FJoystick; }
   TMouseAbsLink& MouseAbs() { return FMouseAbs; }
   TMouseRelLink& MouseRel() { return FMouseRel; }
+  TKeyboardDriver& Keyboard() { return FKeyboard; }
+  // The window's keyboard reset: the link's reset, then a line to the
+  // keyboard memo and the log (nothing without a keyboard).
+  void ResetKeyboard();
 
   // Lines for the memos of the Output page.
   TMemoFn FOnMemo;
@@ -95,10 +107,12 @@ private:
     if (FOnMemo) FOnMemo(AMemo, ALine);
   }
 
+  IHidDevices* FHid;
   IDesktop* FDesktop;
   TLogFn FLog;
   bool FDebug = false;
   TJoystickLink FJoystick;
   TMouseAbsLink FMouseAbs;
   TMouseRelLink FMouseRel;
+  TKeyboardDriver FKeyboard;
 };

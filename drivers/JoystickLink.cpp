@@ -92,9 +92,8 @@ void TJoystickLink::SendJoyAxes(const std::array<std::uint16_t, 9>& AAxes) {
   Send(BuildJoyReport(TJoyCommand::jcSetState, state));
 }
 
-void TJoystickLink::ResetAndCheckIn() {
+void TJoystickLink::CheckIn() {
   trmHidEnum->Stop();
-  ResetHIDJoy();
   FCurrentDeviceJoy.reset();
 }
 

@@ -42,8 +42,8 @@ public:
   // One report with these axes, the hat centred and no button held; the
   // commanded hat and buttons stay as they are for the next state report.
   void SendJoyAxes(const std::array<std::uint16_t, 9>& AAxes);
-  // Shutdown: the reset report, then the device is checked back in.
-  void ResetAndCheckIn();
+  // Shutdown, after the reset: the device goes back; every operation does nothing afterwards.
+  void CheckIn();
 
   const TDriverDataJoy& CurrentJoyState() const { return FCurrentJoyState; }
   TMergeFn FOnMerge;

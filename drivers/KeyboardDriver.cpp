@@ -162,7 +162,8 @@ void TKeyboardDriver::Connect() {
       break;
     }
   }
-  Log(QStringLiteral("Connected."));
+  // Only a device held is a connection: without one the lines above said why.
+  if (FDevice != nullptr) Log(QStringLiteral("Connected."));
 }
 
 void TKeyboardDriver::Disconnect() {

@@ -52,11 +52,6 @@ void TMouseLink::Reset() {
   FLog(TLogType::ltHID, FNames.ResetLine);
 }
 
-void TMouseLink::ResetAndCheckIn() {
-  Reset();
-  FDevice.reset();
-}
-
 TMouseAbsLink::TMouseAbsLink(IHidDevices* AHid, TLogFn ALog, TMemoFn AMemo, std::function<bool()> AShuttingDown)
     : TMouseLink({HidProductMouseAbs, QStringLiteral("HidCtlMouseAbs"), QStringLiteral("Mouse abs driver reset.")}, AHid,
                  std::move(ALog), std::move(AMemo), std::move(AShuttingDown)) {}

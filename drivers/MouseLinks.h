@@ -22,8 +22,8 @@ public:
   bool Found() const { return FDevice != nullptr; }
   // The reset report; then the reset line to the memo and the log.
   void Reset();
-  // Shutdown: the reset, then the device is checked back in.
-  void ResetAndCheckIn();
+  // Shutdown, after the reset: the device goes back.
+  void CheckIn() { FDevice.reset(); }
 
 protected:
   struct TNames {

@@ -1,7 +1,9 @@
 #include "app/Engine.h"
 #include "core/ProfileFile.h"
+#include "drivers/KeyboardReport.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fixtures/FileSizeLimit.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -182,8 +184,9 @@ TEST_F(EngineTest, StartupTimerStartsTheComponentsInOrder) {
   EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "udp: listen 127.0.0.1:5000", "tcp: listen 0.0.0.0:6000",
                                       "hid: enumerate", "hid: check out Brindlewerk Virtual Joystick", "hid: enumerate",
                                       "hid: check out Brindlewerk Virtual Mouse Abs", "hid: enumerate",
-                                      "hid: check out Brindlewerk Virtual Mouse Rel"}));
-  EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("DRIVER> Mouse rel driver reset."));
+                                      "hid: check out Brindlewerk Virtual Mouse Rel", "hid: enumerate", "hid: enumerate",
+                                      "hid: check out Brindlewerk Virtual Keyboard"}));
+  EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("DRIVER> Connected."));
   EXPECT_TRUE(engine->IndicatorRefreshRunning());
   Sim.Timers->Advance(std::chrono::milliseconds(35));
   EXPECT_EQ(refreshes, 3);
@@ -252,6 +255,7 @@ TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
   EXPECT_EQ(Sim.Journal,
             (QStringList{"joysticks: close", "udp: close", "voice: off", "hid: check in Brindlewerk Virtual Joystick",
                          "hid: check in Brindlewerk Virtual Mouse Abs", "hid: check in Brindlewerk Virtual Mouse Rel",
+                         "hid: check in Brindlewerk Virtual Keyboard",
                          "joysticks: close", "udp: close", "tcp: close", "window: store layout", "3dmouse: stop",
                          "files: write Log_261212143055.txt", "settings: flush"}));
   EXPECT_EQ(notices, 1);
@@ -402,7 +406,21 @@ TEST_F(EngineTest, ScriptChangesAndKeyboardTextGoThroughTheEngine) {
   profile.TargetApp = QStringLiteral("Game");
   profile.TargetDelay = 250;
   engine->SetProfileTargetsEnabled(true);
-  engine->SendKeyboardText(QStringLiteral("Go"), 120, 40);
+  Sim.MacroSim->Windows.SetForeground(QStringLiteral("Game"));
+  Sim.Hid->ClearReports();
+  engine->SendKeyboardText(QStringLiteral("Go"), 1, 1);
+  // G (shifted) then o reach the virtual keyboard through the main thread.
+  const QByteArray oDown = BuildKeyboardReport(TKeyboardCommand::kcKeyState, 0, {0x12});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Sim.Hid->Reports(HidProductKeyboard).contains(oDown) && std::chrono::steady_clock::now() < deadline) {
+    MainThread.RunPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(Sim.Hid->Reports(HidProductKeyboard).mid(0, 5),
+            (QList<QByteArray>{BuildKeyboardReport(TKeyboardCommand::kcKeyState, 0x02),
+                               BuildKeyboardReport(TKeyboardCommand::kcKeyState, 0x02, {0x0A}),
+                               BuildKeyboardReport(TKeyboardCommand::kcKeyState, 0x02),
+                               BuildKeyboardReport(TKeyboardCommand::kcKeyState), oDown}));
 
   // A script's curve group switch reaches the part that holds the curve groups.
   struct TSwitch final : ICurveGroupSwitch {

@@ -1,5 +1,6 @@
 #include "drivers/DriverLinks.h"
 #include "drivers/JoyReport.h"
+#include "drivers/KeyboardReport.h"
 #include "drivers/MouseReport.h"
 #include "platform/sim/SimHid.h"
 #include "platform/sim/SimPlatform.h"
@@ -36,7 +37,8 @@ protected:
   TSimClock Clock;
   TSimTimers Timers{Clock};
   TSimDesktop Desktop;
-  TDriverLinks Links{&Hid, Timers, &Desktop, [this](TLogType, const QString& AText) { Logged << AText; },
+  TManualMainThread MainThread;
+  TDriverLinks Links{&Hid,    MainThread, Timers, &Desktop, nullptr, [this](TLogType, const QString& AText) { Logged << AText; },
                      [this] { return ShuttingDown; }};
 };
 
@@ -45,8 +47,12 @@ TEST_F(DriverLinksTest, StartFindsEachDeviceAndResetsIt) {
   Links.Start();
   EXPECT_EQ(Logged, (QStringList{"Found Brindlewerk Virtual Joystick driver.", "Joystick driver reset.",
                                  "Found Brindlewerk Virtual Mouse Abs driver.", "Mouse abs driver reset.",
-                                 "Found Brindlewerk Virtual Mouse Rel driver.", "Mouse rel driver reset."}));
-  EXPECT_EQ(Memos, (QStringList{"0Mouse abs driver reset.", "1Mouse rel driver reset."}));
+                                 "Found Brindlewerk Virtual Mouse Rel driver.", "Mouse rel driver reset.",
+                                 "Found Brindlewerk Virtual Keyboard driver.", "Connecting to Brindlewerk Virtual Keyboard...",
+                                 "Keyboard Driver reset.", "Connected."}));
+  EXPECT_EQ(Memos, (QStringList{"0Mouse abs driver reset.", "1Mouse rel driver reset.",
+                                "2Connecting to Brindlewerk Virtual Keyboard...", "2Keyboard Driver reset.", "2Connected."}));
+  EXPECT_EQ(Hid.LastReport(HidProductKeyboard), BuildKeyboardReport(TKeyboardCommand::kcReset));
   EXPECT_EQ(Hid.Reports(HidProductJoystick), QList<QByteArray>{JoyResetReport()});
   EXPECT_EQ(Hid.Reports(HidProductMouseAbs), QList<QByteArray>{MouseAbsResetReport()});
   EXPECT_EQ(Hid.Reports(HidProductMouseRel), QList<QByteArray>{MouseRelResetReport()});
@@ -162,7 +168,9 @@ TEST_F(DriverLinksTest, MouseReportsAndResets) {
   EXPECT_EQ(JoyLast(), JoyResetReport());
   EXPECT_EQ(Hid.LastReport(HidProductMouseAbs), MouseAbsResetReport());
   EXPECT_EQ(Hid.LastReport(HidProductMouseRel), MouseRelResetReport());
-  EXPECT_EQ(Logged, (QStringList{"Joystick driver reset.", "Mouse abs driver reset.", "Mouse rel driver reset."}));
+  EXPECT_EQ(Hid.LastReport(HidProductKeyboard), BuildKeyboardReport(TKeyboardCommand::kcReset));
+  EXPECT_EQ(Logged, (QStringList{"Joystick driver reset.", "Mouse abs driver reset.", "Mouse rel driver reset.",
+                                 "Keyboard Driver reset.", "Keyboard driver reset."}));
 }
 
 TEST_F(DriverLinksTest, ShutdownResetsThenChecksEachDeviceIn) {
@@ -174,7 +182,11 @@ TEST_F(DriverLinksTest, ShutdownResetsThenChecksEachDeviceIn) {
   EXPECT_EQ(Hid.Reports(HidProductJoystick), QList<QByteArray>{JoyResetReport()});
   EXPECT_EQ(Hid.Reports(HidProductMouseAbs), QList<QByteArray>{MouseAbsResetReport()});
   EXPECT_EQ(Hid.Reports(HidProductMouseRel), QList<QByteArray>{MouseRelResetReport()});
-  EXPECT_EQ(Journal.filter("check in").size(), 3);
+  // The keyboard is reset with the others, then once more as it disconnects.
+  EXPECT_EQ(Hid.Reports(HidProductKeyboard), QList<QByteArray>(2, BuildKeyboardReport(TKeyboardCommand::kcReset)));
+  EXPECT_EQ(Journal.filter("check in"),
+            (QStringList{"hid: check in Brindlewerk Virtual Joystick", "hid: check in Brindlewerk Virtual Mouse Abs",
+                         "hid: check in Brindlewerk Virtual Mouse Rel", "hid: check in Brindlewerk Virtual Keyboard"}));
   // Afterwards every operation does nothing.
   Hid.ClearReports();
   Links.SetJoyButton(4, false);
@@ -187,11 +199,14 @@ TEST_F(DriverLinksTest, ShutdownResetsThenChecksEachDeviceIn) {
 TEST_F(DriverLinksTest, MissingDevicesAreReportedOnce) {
   Hid.Offered.clear();
   Hid.CreateErrors = {{HidProductJoystick, "uinput", "/dev/uinput: No such file or directory"},
-                      {HidProductMouseAbs, "uinput", "/dev/uinput: No such file or directory"}};
+                      {HidProductMouseAbs, "uinput", "/dev/uinput: No such file or directory"},
+                      {HidProductKeyboard, "uinput", "/dev/uinput: No such file or directory"}};
   Links.Start();
   EXPECT_EQ(Logged, (QStringList{
                         "** HidCtlJoyDeviceCreateError: Brindlewerk Virtual Joystick: uinput: /dev/uinput: No such file or directory",
-                        "** HidCtlMouseAbsDeviceCreateError: Brindlewerk Virtual Mouse Abs: uinput: /dev/uinput: No such file or directory"}));
+                        "** HidCtlMouseAbsDeviceCreateError: Brindlewerk Virtual Mouse Abs: uinput: /dev/uinput: No such file or directory",
+                        "Connecting to Brindlewerk Virtual Keyboard...",
+                        "** HidCtlKeyboardDeviceCreateError: Brindlewerk Virtual Keyboard: uinput: /dev/uinput: No such file or directory"}));
   Logged.clear();
   Links.SetJoyButton(1, true);
   Links.SendMouseAbs(1, 5, 5);
@@ -208,7 +223,8 @@ TEST_F(DriverLinksTest, MissingDevicesAreReportedOnce) {
 TEST_F(DriverLinksTest, EnumerationStopsWhenShuttingDown) {
   ShuttingDown = true;
   Links.Start();
-  EXPECT_TRUE(Journal.filter("check out").isEmpty());
+  // The keyboard's own enumeration stops only at a device it holds.
+  EXPECT_EQ(Journal.filter("check out"), QStringList{"hid: check out Brindlewerk Virtual Keyboard"});
 }
 
 TEST_F(DriverLinksTest, PointerOnTheAbsoluteScale) {
@@ -221,14 +237,17 @@ TEST(DriverLinksWithoutDevices, FindNothingAndSendNothing) {
   QStringList logged;
   TSimClock clock;
   TSimTimers timers{clock};
-  TDriverLinks links(nullptr, timers, nullptr, [&](TLogType, const QString& AText) { logged << AText; }, [] { return false; });
+  TManualMainThread mainThread;
+  TDriverLinks links(nullptr, mainThread, timers, nullptr, nullptr, [&](TLogType, const QString& AText) { logged << AText; },
+                     [] { return false; });
   links.Start();
   links.SetJoyButton(1, true);
   links.SendMouseAbs(1, 10, 10);
   links.ResetAllDrivers();
   links.ResetAndRelease();
   EXPECT_EQ(links.PointerAbs(), QPoint());
-  EXPECT_TRUE(logged.isEmpty());
+  EXPECT_EQ(logged, (QStringList{"Connecting to Brindlewerk Virtual Keyboard...",
+                                 "Disconnecting from Brindlewerk Virtual Keyboard..."}));
 }
 
 }  // namespace

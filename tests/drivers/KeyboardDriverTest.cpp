@@ -97,7 +97,7 @@ TEST_F(KeyboardDriverTest, ConnectTakesTheFirstKeyboardWithADriverAndLogsItsCrea
   TKeyboardDriver link(&bare, Main, Timers, Windows, [this](const QString& AText) { Logged << AText; }, Waiter);
   Logged.clear();
   link.Connect();
-  EXPECT_EQ(Logged, (QStringList{"Connecting to Brindlewerk Virtual Keyboard...", "Connected."}));
+  EXPECT_EQ(Logged, QStringList{"Connecting to Brindlewerk Virtual Keyboard..."}) << "no device, no connection";
   EXPECT_FALSE(link.Connected());
 }
 
