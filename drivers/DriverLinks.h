@@ -86,6 +86,7 @@ public:
   TJoystickLink& Joystick() { return FJoystick; }
   TMouseAbsLink& MouseAbs() { return FMouseAbs; }
   TMouseRelLink& MouseRel() { return FMouseRel; }
+  void ResetKeyboard() { Memo(TDriverMemo::dmKeyboard, QStringLiteral("Keyboard driver reset.")); }  // until the keyboard link lands
 
   // Lines for the memos of the Output page.
   TMemoFn FOnMemo;
