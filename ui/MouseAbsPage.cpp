@@ -6,7 +6,6 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -29,12 +28,11 @@ TMouseAbsPage::TMouseAbsPage(TEngine& AEngine, QWidget* AParent) : QWidget(APare
   positionLayout->addRow(QStringLiteral("X"), lblCursorX);
   positionLayout->addRow(QStringLiteral("Y"), lblCursorY);
 
-  auto* testers = new QHBoxLayout;
-  testers->addWidget(NewGroup(this, QStringLiteral("Tester"), FTester), 1);
-  testers->addWidget(NewGroup(this, QStringLiteral("Current Desktop Cursor Position"), position), 1);
+  // One above the other: side by side the captions are cut off in a narrow left panel.
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addLayout(testers);
+  layout->addWidget(NewGroup(this, QStringLiteral("Tester"), FTester));
+  layout->addWidget(NewGroup(this, QStringLiteral("Current Desktop Cursor Position"), position));
   layout->addWidget(NewGroup(this, QStringLiteral("Activity"), memMouseAbs), 1);
 
   tmrCursorPos = new TWhileShownTimer(FEngine, this, CursorInterval, [this] { ShowCursorPos(); });

@@ -5,7 +5,6 @@
 #include "ui/PanelParts.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TMouseRelPage::TMouseRelPage(TEngine& AEngine, QWidget* AParent) : QWidget(AParent) {
@@ -16,11 +15,8 @@ TMouseRelPage::TMouseRelPage(TEngine& AEngine, QWidget* AParent) : QWidget(APare
                                links.MouseRelActivity(QStringLiteral("%1, %2").arg(AX).arg(AY));
                                links.SendMouseRel(0, AX, AY);
                              });
-  auto* testers = new QHBoxLayout;
-  testers->addWidget(NewGroup(this, QStringLiteral("Tester"), FTester), 1);
-  testers->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addLayout(testers);
+  layout->addWidget(NewGroup(this, QStringLiteral("Tester"), FTester));
   layout->addWidget(NewGroup(this, QStringLiteral("Activity"), memMouseRel), 1);
 }
