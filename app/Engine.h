@@ -62,6 +62,7 @@ public:
   void ClearLog();
   // Tools > "Debug": the setting, passed on to the devices and drivers.
   void SetDebug(bool ADebug);
+  void ReapplyVoice() override;  // the speech grammar anew (the driver dialog's phrase changed)
 
   // The settings that act on something change here, never by writing the
   // settings record: the engine does what the change means.
@@ -167,7 +168,6 @@ private:
   IDriverLinks& Drivers() override { return FDriverLinks; }
 
   // IProfileObservers: passed on to each observer.
-  void ReapplyVoice() override;
   void TriggersChanged() override;
   void ApplyOutputAxisGroup() override;
 

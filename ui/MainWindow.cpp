@@ -4,6 +4,8 @@
 #include "app/Engine.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CurveGroupList.h"
+#include "ui/DriverInfoDialog.h"
+#include "ui/DriverParts.h"
 #include "ui/DxWarePage.h"
 #include "ui/HidPage.h"
 #include "ui/JoystickOutputPage.h"
@@ -76,6 +78,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FStatusBar = new TProfileStatusBar(FEngine, *FActions, this);
   setStatusBar(FStatusBar);
   ConnectPanels();
+  WireOutputActions();
 
   FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
@@ -83,6 +86,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnCloseAgain = [this] { close(); };
   FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
+  FEngine.FOnDriverMemo = [this](TDriverMemo AMemo, const QString& ALine) { ShowDriverMemoLine(AMemo, ALine); };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
 
@@ -107,6 +111,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnCloseAgain = nullptr;
   FEngine.FOnProfileShown = nullptr;
   FEngine.FOnNotice = nullptr;
+  FEngine.FOnDriverMemo = nullptr;
 }
 
 QAction* TfrmMain::Action(const QString& AName) const { return FActions->Action(AName); }
@@ -249,6 +254,25 @@ void TfrmMain::BuildOutputMenu(QMenuBar* ABar) {
   }
 }
 
+void TfrmMain::WireOutputActions() {
+  FActions->Wire(QStringLiteral("actOutputDrivers"), this, &TfrmMain::ShowDriverInfo);
+  TDriverLinks& links = FEngine.DriverLinks();
+  // The Mouse menu serves both mice: "Clear Log" empties both memos, "Clear"
+  // the absolute one's (as its pop-up does), "Reset Driver" resets both.
+  FActions->Wire(QStringLiteral("actOutputMouseClearLog"), this, [this] {
+    FMouseAbs->Memo()->clear();
+    FMouseRel->Memo()->clear();
+  });
+  FActions->Wire(QStringLiteral("actOutputMouseClear"), this, [this] { FMouseAbs->Memo()->clear(); });
+  FActions->Wire(QStringLiteral("actOutputMouseResetDriver"), this, [&links] {
+    links.MouseAbs().Reset();
+    links.MouseRel().Reset();
+  });
+  for (const char* name : {"actOutputKeyboardClearLog", "actOutputKeyboardClear"})
+    FActions->Wire(QLatin1String(name), this, [this] { FKeyboardOutput->Memo()->clear(); });
+  FActions->Wire(QStringLiteral("actOutputKeyboardResetDriver"), this, [&links] { links.ResetKeyboard(); });
+}
+
 void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
   QMenu* tools = FActions->AddMenu(ABar, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
   FActions->AddEach(tools, {{"actToolsTCPIPRemote", "TCP/IP Remote..."}, {"actToolsUDPTriggerSender", "UDP Trigger Sender..."},
@@ -264,6 +288,22 @@ void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
   FActions->AddEach(help, {{"actHelpForums", "Online Forums..."}, {"actHelpKnowledgeBase", "Online Knowledge Base..."}});
   connect(FActions->Add(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
           &TfrmMain::ShowAbout);
+}
+
+void TfrmMain::ShowDriverInfo() {
+  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
+  TfrmDriverInfo dialog(this, FEngine);
+  if (dialog.exec() != QDialog::Accepted) return;
+  dialog.Store();
+  FJoystickOutput->Refresh();
+}
+
+void TfrmMain::ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine) {
+  switch (AMemo) {
+    case TDriverMemo::dmMouseAbs: FMouseAbs->Memo()->AddLine(ALine); break;
+    case TDriverMemo::dmMouseRel: FMouseRel->Memo()->AddLine(ALine); break;
+    case TDriverMemo::dmKeyboard: FKeyboardOutput->Memo()->AddLine(ALine); break;
+  }
 }
 
 void TfrmMain::ShowAbout() {
@@ -300,10 +340,14 @@ QWidget* TfrmMain::BuildLeftPanel() {
 
   pcOutput = new QTabWidget(pcMain);
   pcOutput->setObjectName(QStringLiteral("pcOutput"));
-  pcOutput->addTab(new TJoystickOutputPage(pcOutput), QStringLiteral("Joystick"));
-  pcOutput->addTab(new TMouseAbsPage(pcOutput), QStringLiteral("Mouse Abs"));
-  pcOutput->addTab(new TMouseRelPage(pcOutput), QStringLiteral("Mouse Rel"));
-  pcOutput->addTab(new TKeyboardOutputPage(pcOutput), QStringLiteral("Keyboard"));
+  FJoystickOutput = new TJoystickOutputPage(FEngine, pcOutput);
+  pcOutput->addTab(FJoystickOutput, QStringLiteral("Joystick"));
+  FMouseAbs = new TMouseAbsPage(FEngine, pcOutput);
+  pcOutput->addTab(FMouseAbs, QStringLiteral("Mouse Abs"));
+  FMouseRel = new TMouseRelPage(FEngine, pcOutput);
+  pcOutput->addTab(FMouseRel, QStringLiteral("Mouse Rel"));
+  FKeyboardOutput = new TKeyboardOutputPage(FEngine, pcOutput);
+  pcOutput->addTab(FKeyboardOutput, QStringLiteral("Keyboard"));
   pcMain->addTab(pcOutput, QStringLiteral("Output"));
 
   FSummary = new TSummaryPage(FEngine, *FActions, pcMain);

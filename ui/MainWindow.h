@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+enum class TDriverMemo;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -16,9 +17,13 @@ class QSplitter;
 class QTabWidget;
 class TActionRegistry;
 class TDxWarePage;
+class TJoystickOutputPage;
+class TKeyboardOutputPage;
 class TEngine;
 class TLogPanel;
 class TMacroPanel;
+class TMouseAbsPage;
+class TMouseRelPage;
 class TNotesPanel;
 class TProfileBox;
 class TProfileStatusBar;
@@ -63,8 +68,13 @@ private:
   void BuildTriggerMenu(QMenuBar* ABar);
   void BuildScriptMenu(QMenuBar* ABar);
   void BuildOutputMenu(QMenuBar* ABar);
+  void WireOutputActions();
   void BuildToolsAndHelpMenus(QMenuBar* ABar);
   void ShowAbout();
+  // Output > "Drivers...".
+  void ShowDriverInfo();
+  // The driver lines to the memo of their Output page.
+  void ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine);
   QWidget* BuildLeftPanel();
   void ShowShutdownNotice();
   void StoreLayout();
@@ -90,6 +100,10 @@ private:
   QTabWidget* pcInput = nullptr;
   QTabWidget* pcOutput = nullptr;
   TDxWarePage* FDxWarePage = nullptr;
+  TJoystickOutputPage* FJoystickOutput = nullptr;
+  TMouseAbsPage* FMouseAbs = nullptr;
+  TMouseRelPage* FMouseRel = nullptr;
+  TKeyboardOutputPage* FKeyboardOutput = nullptr;
   TSummaryPage* FSummary = nullptr;
   TLogPanel* FLog = nullptr;
   TNotesPanel* FNotes = nullptr;

@@ -72,3 +72,11 @@ void ApplyStayOnTop(QWidget* AWindow, bool AOnTop) {
   AWindow->setWindowFlag(Qt::WindowStaysOnTopHint, AOnTop);
   if (visible) AWindow->show();
 }
+
+TStayOnTopSuspended::TStayOnTopSuspended(QWidget* AWindow, bool AOnTop) : FWindow(AWindow), FOnTop(AOnTop) {
+  if (FWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) ApplyStayOnTop(FWindow, false);
+}
+
+TStayOnTopSuspended::~TStayOnTopSuspended() {
+  if (FOnTop) ApplyStayOnTop(FWindow, true);
+}
