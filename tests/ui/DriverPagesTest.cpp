@@ -1,5 +1,6 @@
 #include "app/Engine.h"
 #include "drivers/JoyReport.h"
+#include "drivers/KeyboardReport.h"
 #include "drivers/MouseReport.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/DriverInfoDialog.h"
@@ -11,6 +12,7 @@
 #include "ui/MouseRelPage.h"
 #include "ui/ScriptDialogs.h"
 #include "tests/fixtures/ModalDialogs.h"
+#include "tests/fixtures/QtPrinters.h"
 #include "tests/fixtures/SimEngine.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +131,11 @@ TEST_F(DriverPagesTest, MemoPopupsClearAndResetTheirDriver) {
     EXPECT_TRUE(c.Memo->toPlainText().isEmpty());
   }
   ShowPage(KeyboardPage);
+  Sim.Hid->ClearReports();
   PopupItem(KeyboardPage->Memo()->PopupMenu(), QStringLiteral("Reset Driver"))->trigger();
-  EXPECT_EQ(Lines(KeyboardPage->Memo()), QStringList{QStringLiteral("> Keyboard driver reset.")});
+  // The link's own line, then the window's.
+  EXPECT_EQ(Lines(KeyboardPage->Memo()), (QStringList{QStringLiteral("> Keyboard Driver reset."), QStringLiteral("> Keyboard driver reset.")}));
+  EXPECT_EQ(Sim.Hid->Reports(HidProductKeyboard), QList<QByteArray>{BuildKeyboardReport(TKeyboardCommand::kcReset)});
 }
 
 TEST_F(DriverPagesTest, AbsTesterMovesHalfASecondAfterTheRelease) {
@@ -327,7 +332,7 @@ TEST_F(DriverPagesTest, OutputMenuClearsAndResets) {
     }
     ASSERT_EQ(Lines(MouseAbsPage->Memo()).size(), 1);
     ASSERT_EQ(Lines(MouseRelPage->Memo()).size(), 1);
-    ASSERT_EQ(Lines(KeyboardPage->Memo()).size(), 1);
+    ASSERT_EQ(Lines(KeyboardPage->Memo()).size(), 2);
   };
   struct TCase {
     const char* Action;
@@ -360,7 +365,7 @@ TEST_F(DriverPagesTest, OutputMenuClearsAndResets) {
   ShowPage(KeyboardPage);
   KeyboardPage->Memo()->clear();
   Window->Action(QStringLiteral("actOutputKeyboardResetDriver"))->trigger();
-  EXPECT_EQ(Lines(KeyboardPage->Memo()), QStringList{QStringLiteral("> Keyboard driver reset.")});
+  EXPECT_EQ(Lines(KeyboardPage->Memo()), (QStringList{QStringLiteral("> Keyboard Driver reset."), QStringLiteral("> Keyboard driver reset.")}));
 }
 
 TEST_F(DriverPagesTest, KeystrokeEditorKeepsTheLastTextAndDelaysOnOk) {
