@@ -40,8 +40,9 @@ if [ "${VM_UDEV:-0}" = 1 ]; then
   udevd=/lib/systemd/systemd-udevd
   [ -x "$udevd" ] || { echo "vm: $udevd not found (install udev)" > "$out"; finish 125; }
   "$udevd" --daemon 2> "$console"
-  udevadm trigger --action=add --type=subsystems
-  udevadm trigger --action=add --type=devices
+  # Only what input tests read: replaying every device's events costs seconds under emulation.
+  udevadm trigger --action=add --type=devices --subsystem-match=input --subsystem-match=misc \
+    --subsystem-match=hid --subsystem-match=hidraw
   udevadm settle --timeout=30
 fi
 
