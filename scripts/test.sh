@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
+# The device tests' VM: Debian's kernel, fetched once into a cache. Where that fails the
+# device tests are reported as skipped, and everything else still runs.
+scripts/vm/prepare.sh > /dev/null || echo "The device tests will be skipped."
 scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 600)
 

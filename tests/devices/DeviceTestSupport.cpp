@@ -1,0 +1,202 @@
+#include "tests/devices/DeviceTestSupport.h"
+
+#include <libevdev/libevdev-uinput.h>
+#include <libevdev/libevdev.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace swtest {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool EnvIsOne(const char* AName) {
+  const char* value = std::getenv(AName);
+  return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::string ReadLine(const fs::path& APath) {
+  std::ifstream in(APath);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+} // namespace
+
+std::optional<std::string> DeviceTestsRefusal() {
+  if (EnvIsOne("STICKWEAVE_IN_VM") || EnvIsOne("STICKWEAVE_DEVICE_TESTS_ON_HOST")) return std::nullopt;
+  return "device tests create real input devices and run only inside the throwaway VM "
+         "(scripts/vm/run.sh --udev -- device_tests); set STICKWEAVE_DEVICE_TESTS_ON_HOST=1 "
+         "to run them on this machine anyway";
+}
+
+void TDeviceTest::SetUp() {
+  if (auto refusal = DeviceTestsRefusal()) GTEST_SKIP() << *refusal;
+  if (access("/dev/uinput", W_OK) != 0) {
+    const std::string reason = std::string("/dev/uinput is not writable: ") + std::strerror(errno);
+    if (EnvIsOne("STICKWEAVE_IN_VM")) FAIL() << reason;
+    GTEST_SKIP() << reason;
+  }
+}
+
+std::optional<std::string> TDeviceTest::UdevRefusal() {
+  if (fs::exists("/run/udev/control")) return std::nullopt;
+  return "systemd-udevd is not running (start the VM with scripts/vm/run.sh --udev)";
+}
+
+std::optional<TInputNodes> FindInputDevice(const std::string& AName, std::chrono::milliseconds ATimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  std::vector<TInputNodes> found;
+  do {
+    found.clear();
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/sys/class/input", error)) {
+      const std::string base = entry.path().filename();
+      if (base.rfind("input", 0) != 0 || ReadLine(entry.path() / "name") != AName) continue;
+      TInputNodes nodes{entry.path(), {}, {}};
+      for (const auto& child : fs::directory_iterator(entry.path(), error)) {
+        const std::string childName = child.path().filename();
+        if (childName.rfind("event", 0) == 0) nodes.Event = "/dev/input/" + childName;
+        if (childName.rfind("js", 0) == 0) nodes.Joystick = "/dev/input/" + childName;
+      }
+      // The handlers' nodes follow the device itself: wait for the event node.
+      if (!nodes.Event.empty() && fs::exists(nodes.Event)) found.push_back(nodes);
+    }
+    if (found.size() == 1) return found.front();
+    std::this_thread::sleep_for(10ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  ADD_FAILURE() << found.size() << " input devices named \"" << AName << "\" (expected one)";
+  return std::nullopt;
+}
+
+TUinputDevice::TUinputDevice(const std::string& AName) : FName(AName), FDescription(libevdev_new()) {
+  libevdev_set_name(FDescription, AName.c_str());
+  libevdev_set_id_bustype(FDescription, BUS_VIRTUAL);
+}
+
+TUinputDevice::~TUinputDevice() {
+  if (FDevice != nullptr) libevdev_uinput_destroy(FDevice);
+  libevdev_free(FDescription);
+}
+
+void TUinputDevice::EnableKey(unsigned ACode) {
+  libevdev_enable_event_code(FDescription, EV_KEY, ACode, nullptr);
+}
+
+void TUinputDevice::EnableAbs(unsigned ACode, int AMinimum, int AMaximum) {
+  input_absinfo info{};
+  info.minimum = AMinimum;
+  info.maximum = AMaximum;
+  libevdev_enable_event_code(FDescription, EV_ABS, ACode, &info);
+}
+
+std::optional<std::string> TUinputDevice::Create() {
+  const int result = libevdev_uinput_create_from_device(FDescription, LIBEVDEV_UINPUT_OPEN_MANAGED, &FDevice);
+  if (result == 0) return std::nullopt;
+  FDevice = nullptr;
+  return "libevdev_uinput_create_from_device(" + FName + "): " + std::strerror(-result);
+}
+
+void TUinputDevice::Emit(unsigned AType, unsigned ACode, int AValue) {
+  ASSERT_NE(FDevice, nullptr) << "Emit before Create";
+  ASSERT_EQ(libevdev_uinput_write_event(FDevice, AType, ACode, AValue), 0);
+  ASSERT_EQ(libevdev_uinput_write_event(FDevice, EV_SYN, SYN_REPORT, 0), 0);
+}
+
+TEvdevReader::TEvdevReader(const std::string& APath) {
+  FFd = open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (FFd < 0) {
+    ADD_FAILURE() << "open(" << APath << "): " << std::strerror(errno);
+    return;
+  }
+  if (const int result = libevdev_new_from_fd(FFd, &FDevice); result != 0) {
+    ADD_FAILURE() << "libevdev_new_from_fd(" << APath << "): " << std::strerror(-result);
+    FDevice = nullptr;
+  }
+}
+
+TEvdevReader::~TEvdevReader() {
+  if (FDevice != nullptr) libevdev_free(FDevice);
+  if (FFd >= 0) close(FFd);
+}
+
+std::optional<input_event> TEvdevReader::Next(std::chrono::milliseconds ATimeout) {
+  if (FDevice == nullptr) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  for (;;) {
+    input_event event{};
+    const int result = libevdev_next_event(FDevice, LIBEVDEV_READ_FLAG_NORMAL, &event);
+    if (result == LIBEVDEV_READ_STATUS_SUCCESS) {
+      if (event.type != EV_SYN) return event;
+      continue;
+    }
+    if (result != -EAGAIN) {
+      ADD_FAILURE() << "libevdev_next_event: " << std::strerror(-result);
+      return std::nullopt;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd descriptor{FFd, POLLIN, 0};
+    poll(&descriptor, 1, static_cast<int>(left.count()));
+  }
+}
+
+TCommandResult RunCommand(const std::vector<std::string>& AArguments) {
+  TCommandResult result;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  std::vector<char*> argv;
+  for (const auto& argument : AArguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned == 0) {
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR)) {
+      if (count > 0) result.Output.append(buffer, static_cast<size_t>(count));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  close(pipeFds[0]);
+  return result;
+}
+
+std::vector<std::string> UdevProperties(const std::string& ANode) {
+  // udev handles new devices asynchronously: wait until its queue is empty, then ask.
+  EXPECT_EQ(RunCommand({"udevadm", "settle", "--timeout=20"}).Status, 0) << "udevadm settle";
+  const TCommandResult info = RunCommand({"udevadm", "info", "--query=property", "--name=" + ANode});
+  EXPECT_EQ(info.Status, 0) << "udevadm info " << ANode;
+  std::vector<std::string> properties;
+  size_t start = 0;
+  while (start < info.Output.size()) {
+    size_t end = info.Output.find('\n', start);
+    if (end == std::string::npos) end = info.Output.size();
+    if (end > start) properties.push_back(info.Output.substr(start, end - start));
+    start = end + 1;
+  }
+  return properties;
+}
+
+} // namespace swtest

@@ -1,0 +1,97 @@
+#pragma once
+// Helpers for tests that create real input devices (uinput, uhid) and read them back through
+// evdev, joydev and udev. They run inside the throwaway VM (scripts/vm/run.sh), which boots
+// Debian's kernel with those devices; see TDeviceTest for when they refuse to run.
+
+#include <gtest/gtest.h>
+#include <linux/input.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct libevdev;
+struct libevdev_uinput;
+
+namespace swtest {
+
+using namespace std::chrono_literals;
+
+// Why device tests must not run here, or nothing. They create devices that would press buttons
+// and move pointers on the desktop of whoever runs them, so they run only inside the VM
+// (STICKWEAVE_IN_VM=1, set by scripts/vm/run.sh) unless STICKWEAVE_DEVICE_TESTS_ON_HOST=1.
+std::optional<std::string> DeviceTestsRefusal();
+
+// Base fixture: skips every test with the reason above, and on a host whose kernel has no
+// writable /dev/uinput. Inside the VM a missing /dev/uinput is a failure, not a skip.
+class TDeviceTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  // For tests that read udev's view: skips unless systemd-udevd runs (scripts/vm/run.sh --udev).
+  static std::optional<std::string> UdevRefusal();
+};
+
+// The device nodes of one input device, found by its name in /sys/class/input.
+struct TInputNodes {
+  std::string SysPath;  // /sys/class/input/inputN
+  std::string Event;    // /dev/input/eventM, empty when there is none
+  std::string Joystick; // /dev/input/jsK, empty when joydev did not take the device
+};
+
+// Waits up to ATimeout for exactly one input device named AName and returns its nodes; fails
+// the test (and returns nothing) when none or several appear.
+std::optional<TInputNodes> FindInputDevice(const std::string& AName,
+                                           std::chrono::milliseconds ATimeout = 2000ms);
+
+// A uinput device described with libevdev; destroyed with the object.
+class TUinputDevice {
+public:
+  explicit TUinputDevice(const std::string& AName);
+  ~TUinputDevice();
+  TUinputDevice(const TUinputDevice&) = delete;
+  TUinputDevice& operator=(const TUinputDevice&) = delete;
+
+  void EnableKey(unsigned ACode);
+  void EnableAbs(unsigned ACode, int AMinimum, int AMaximum);
+  // Creates the kernel device; an error message, or nothing on success.
+  std::optional<std::string> Create();
+  // One event followed by SYN_REPORT. The kernel drops an ABS event whose value did not change.
+  void Emit(unsigned AType, unsigned ACode, int AValue);
+  const std::string& Name() const { return FName; }
+
+private:
+  std::string FName;
+  libevdev* FDescription;
+  libevdev_uinput* FDevice = nullptr;
+};
+
+// An event node opened with libevdev for reading.
+class TEvdevReader {
+public:
+  explicit TEvdevReader(const std::string& APath);
+  ~TEvdevReader();
+  TEvdevReader(const TEvdevReader&) = delete;
+  TEvdevReader& operator=(const TEvdevReader&) = delete;
+
+  bool IsOpen() const { return FDevice != nullptr; }
+  libevdev* Device() const { return FDevice; }
+  // The next event other than EV_SYN, or nothing after ATimeout.
+  std::optional<input_event> Next(std::chrono::milliseconds ATimeout = 1000ms);
+
+private:
+  int FFd = -1;
+  libevdev* FDevice = nullptr;
+};
+
+// udev's properties of a device node once udev has handled every queued event ("NAME=VALUE").
+std::vector<std::string> UdevProperties(const std::string& ANode);
+
+// Runs a command and returns its standard output and exit status.
+struct TCommandResult {
+  int Status = -1;
+  std::string Output;
+};
+TCommandResult RunCommand(const std::vector<std::string>& AArguments);
+
+} // namespace swtest
