@@ -13,7 +13,7 @@
 namespace {
 
 const char* const DriversText =
-    "Stickweave sends its output through three virtual devices that it makes itself while it runs: "
+    "Stickweave sends its output through four virtual devices that it makes itself while it runs: "
     "a joystick (\"Brindlewerk Virtual Joystick\": nine axes, one eight-way hat and 128 buttons), "
     "a mouse in an absolute and a relative variant (\"Brindlewerk Virtual Mouse Abs\" and "
     "\"Brindlewerk Virtual Mouse Rel\") and a keyboard (\"Brindlewerk Virtual Keyboard\"). "
