@@ -14,6 +14,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <array>
 #include <thread>
 
@@ -59,6 +62,17 @@ std::vector<TEventKey> ReadEvents(TEvdevReader& AReader, std::size_t ACount,
     events.push_back({event->type, event->code, event->value});
   }
   return events;
+}
+
+// Runs the event loop until ADone holds or ATimeout passes; whether it holds.
+bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 3000ms) {
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  while (!ADone()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
 }
 
 std::vector<TEventKey> Sorted(std::vector<TEventKey> AEvents) {
@@ -261,6 +275,74 @@ TEST_F(TVirtualDevicesTest, KeyboardSixKeysAndModifierBecomeKeyEvents) {
   EXPECT_EQ(events.back(), (TEventKey{EV_KEY, KEY_LEFTSHIFT, 0})) << Describe(events);
   for (const unsigned code : {KEY_A, KEY_B, KEY_D, KEY_E, KEY_F, KEY_LEFTSHIFT})
     EXPECT_EQ(libevdev_get_event_value(reader.Device(), EV_KEY, code), 0) << code;
+}
+
+TEST_F(TVirtualDevicesTest, JoystickReportsBackTheStateItWasSent) {
+  // Shared with the callback, which the device keeps until it is checked in.
+  const auto received = std::make_shared<std::vector<TDriverDataJoy>>();
+  ASSERT_NO_FATAL_FAILURE(Open(HidProductJoystick, [received](std::uint8_t AReportId, const QByteArray& AData) {
+    EXPECT_EQ(AReportId, 1);
+    TDriverDataJoy state;
+    EXPECT_TRUE(TDriverDataJoy::Unpack(AData, state)) << AData.size() << " bytes";
+    received->push_back(state);
+  }));
+  const auto last = [&](const TDriverDataJoy& AState) { return !received->empty() && received->back() == AState; };
+
+  TDriverDataJoy centred;
+  centred.Axes.fill(TDriverDataJoy::AxisCentre);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return last(centred); })) << "the starting state never came";
+
+  TDriverDataJoy state;
+  for (std::size_t i = 0; i < state.Axes.size(); ++i) state.Axes[i] = static_cast<std::uint16_t>(100 + 3500 * i);
+  state.Hat = 3;
+  for (const int number : {1, 32, 33, 64, 65, 127, 128}) state.SetButton(number, true);
+  Send(BuildJoyReport(TJoyCommand::jcSetState, state));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return last(state); }))
+      << "last state read back: hat " << (received->empty() ? -1 : received->back().Hat);
+
+  Send(JoyResetReport());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return last(centred); })) << "the reset never came back";
+  FDevice.reset();
+}
+
+TEST_F(TVirtualDevicesTest, UdevTakesEachDeviceForWhatItIs) {
+  if (auto refusal = UdevRefusal()) GTEST_SKIP() << *refusal;
+  struct TCase {
+    const QString& Product;
+    std::vector<std::string> Wanted, Unwanted;
+  };
+  const TCase cases[] = {
+      {HidProductJoystick, {"ID_INPUT_JOYSTICK=1"}, {"ID_INPUT_MOUSE=1", "ID_INPUT_KEY=1", "ID_INPUT_KEYBOARD=1"}},
+      {HidProductMouseAbs, {"ID_INPUT_MOUSE=1"}, {"ID_INPUT_JOYSTICK=1", "ID_INPUT_KEYBOARD=1"}},
+      {HidProductMouseRel, {"ID_INPUT_MOUSE=1"}, {"ID_INPUT_JOYSTICK=1", "ID_INPUT_KEYBOARD=1"}},
+      {HidProductKeyboard, {"ID_INPUT_KEY=1", "ID_INPUT_KEYBOARD=1"}, {"ID_INPUT_JOYSTICK=1", "ID_INPUT_MOUSE=1"}},
+  };
+  for (const auto& device : cases) {
+    SCOPED_TRACE(device.Product.toStdString());
+    const auto nodes = FindInputDevice(device.Product.toStdString());
+    ASSERT_TRUE(nodes);
+    const auto properties = UdevProperties(nodes->Event);
+    const auto has = [&](const std::string& AProperty) {
+      return std::find(properties.begin(), properties.end(), AProperty) != properties.end();
+    };
+    EXPECT_TRUE(has("ID_INPUT=1"));
+    for (const auto& wanted : device.Wanted) EXPECT_TRUE(has(wanted)) << wanted;
+    for (const auto& unwanted : device.Unwanted) EXPECT_FALSE(has(unwanted)) << unwanted;
+    // Only the joystick gets a js node: joydev would take a mouse with stray codes too.
+    EXPECT_EQ(nodes->Joystick.empty(), &device.Product != &HidProductJoystick) << nodes->Joystick;
+  }
+}
+
+TEST_F(TVirtualDevicesTest, KeyboardReleasesHeldKeysWhenReportsStop) {
+  ASSERT_NO_FATAL_FAILURE(Open(HidProductKeyboard));
+  QByteArray report = BuildKeyboardReport(TKeyboardCommand::kcKeyState, 0x01, {0x04});
+  // A timeout of 20 units of 5 ms: released 100 ms after this report, far sooner than the wait below.
+  report[2] = 20;
+  report[3] = report[4] = report[5] = 0;
+  Send(report);
+  EXPECT_EQ(ReadEvents(*FReader, 2), (std::vector<TEventKey>{{EV_KEY, KEY_LEFTCTRL, 1}, {EV_KEY, KEY_A, 1}}));
+  const auto released = ReadEvents(*FReader, 2, 3000ms);
+  EXPECT_EQ(released, (std::vector<TEventKey>{{EV_KEY, KEY_A, 0}, {EV_KEY, KEY_LEFTCTRL, 0}})) << Describe(released);
 }
 
 } // namespace
