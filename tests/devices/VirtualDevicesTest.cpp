@@ -64,6 +64,38 @@ std::vector<TEventKey> ReadEvents(TEvdevReader& AReader, std::size_t ACount,
   return events;
 }
 
+// Every event until the device is destroyed (ENODEV), leaving out key repeats; Gone stays false
+// when the node is still there after ATimeout.
+struct TUntilGone {
+  std::vector<TEventKey> Events;
+  bool Gone = false;
+};
+TUntilGone ReadUntilGone(TEvdevReader& AReader, std::chrono::milliseconds ATimeout = 3000ms) {
+  TUntilGone result;
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  for (;;) {
+    input_event event{};
+    const int status = libevdev_next_event(AReader.Device(), LIBEVDEV_READ_FLAG_NORMAL, &event);
+    if (status == LIBEVDEV_READ_STATUS_SUCCESS) {
+      if (event.type != EV_SYN && !(event.type == EV_KEY && event.value == 2))
+        result.Events.push_back({event.type, event.code, event.value});
+      continue;
+    }
+    if (status == -ENODEV) {
+      result.Gone = true;
+      return result;
+    }
+    if (status != -EAGAIN) {
+      ADD_FAILURE() << "libevdev_next_event: " << std::strerror(-status);
+      return result;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return result;
+    pollfd descriptor{libevdev_get_fd(AReader.Device()), POLLIN, 0};
+    poll(&descriptor, 1, static_cast<int>(left.count()));
+  }
+}
+
 // Runs the event loop until ADone holds or ATimeout passes; whether it holds.
 bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 3000ms) {
   const auto deadline = std::chrono::steady_clock::now() + ATimeout;
@@ -303,6 +335,51 @@ TEST_F(TVirtualDevicesTest, JoystickReportsBackTheStateItWasSent) {
   Send(JoyResetReport());
   EXPECT_TRUE(ProcessEventsUntil([&] { return last(centred); })) << "the reset never came back";
   FDevice.reset();
+}
+
+TEST_F(TVirtualDevicesTest, CheckingInDestroysTheDeviceAndEnumerateBringsItBackReleased) {
+  struct THeld {
+    const QString& Product;
+    QByteArray Press;
+    TEventKey Release;
+  };
+  TDriverDataJoy joy;
+  joy.Axes.fill(TDriverDataJoy::AxisCentre);
+  joy.SetButton(5, true);
+  const THeld held[] = {
+      {HidProductJoystick, BuildJoyReport(TJoyCommand::jcSetState, joy), {EV_KEY, ExpectedButtonCode(5), 0}},
+      {HidProductKeyboard, BuildKeyboardReport(TKeyboardCommand::kcKeyState, 0, {0x04}), {EV_KEY, KEY_A, 0}},
+      {HidProductMouseRel, BuildMouseRelReport(TMouseCommand::mcMove, 0x01, 0, 0), {EV_KEY, BTN_LEFT, 0}},
+      {HidProductMouseAbs, BuildMouseAbsReport(TMouseCommand::mcMove, 0x02, 10, 10), {EV_KEY, BTN_RIGHT, 0}},
+  };
+  for (const auto& device : held) {
+    SCOPED_TRACE(device.Product.toStdString());
+    ASSERT_NO_FATAL_FAILURE(Open(device.Product));
+    Send(device.Press);
+    TEventKey pressed = device.Release;
+    pressed.Value = 1;
+    const auto events = ReadEvents(*FReader, 3, 500ms);  // a mouse moves first
+    ASSERT_NE(std::find(events.begin(), events.end(), pressed), events.end()) << Describe(events);
+
+    // evdev answers ENODEV before any queued event once the device is gone, so a reader sees the
+    // device vanish, not the kernel's releases; the new device must start with nothing held.
+    FDevice.reset();
+    const TUntilGone rest = ReadUntilGone(*FReader);
+    EXPECT_TRUE(rest.Gone) << "still there after 3 s";
+    FReader.reset();
+    EXPECT_FALSE(std::filesystem::exists(FNodes.SysPath)) << FNodes.SysPath;
+
+    // The next enumeration brings it back.
+    const THidEnumeration again = FDevices->Enumerate();
+    EXPECT_EQ(again.Devices.size(), 4);
+    EXPECT_TRUE(again.CreateErrors.isEmpty());
+    const auto nodes = FindInputDevice(device.Product.toStdString());
+    ASSERT_TRUE(nodes);
+    TEvdevReader fresh(nodes->Event);
+    ASSERT_TRUE(fresh.IsOpen());
+    EXPECT_EQ(libevdev_get_event_value(fresh.Device(), EV_KEY, device.Release.Code), 0);
+    FEnumeration = again;
+  }
 }
 
 TEST_F(TVirtualDevicesTest, UdevTakesEachDeviceForWhatItIs) {
