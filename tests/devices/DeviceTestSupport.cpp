@@ -1,5 +1,7 @@
 #include "tests/devices/DeviceTestSupport.h"
 
+#include <QCoreApplication>
+
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 
@@ -153,6 +155,16 @@ std::optional<input_event> TEvdevReader::Next(std::chrono::milliseconds ATimeout
     pollfd descriptor{FFd, POLLIN, 0};
     poll(&descriptor, 1, static_cast<int>(left.count()));
   }
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  while (!ADone()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
 }
 
 TCommandResult RunCommand(const std::vector<std::string>& AArguments) {

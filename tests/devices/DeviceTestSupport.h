@@ -7,6 +7,7 @@
 #include <linux/input.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ private:
   int FFd = -1;
   libevdev* FDevice = nullptr;
 };
+
+// Runs the Qt event loop until ADone holds or ATimeout passes; whether it holds.
+bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 3000ms);
 
 // udev's properties of a device node once udev has handled every queued event ("NAME=VALUE").
 std::vector<std::string> UdevProperties(const std::string& ANode);

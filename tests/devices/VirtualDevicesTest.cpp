@@ -96,17 +96,6 @@ TUntilGone ReadUntilGone(TEvdevReader& AReader, std::chrono::milliseconds ATimeo
   }
 }
 
-// Runs the event loop until ADone holds or ATimeout passes; whether it holds.
-bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 3000ms) {
-  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
-  while (!ADone()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
 std::vector<TEventKey> Sorted(std::vector<TEventKey> AEvents) {
   std::sort(AEvents.begin(), AEvents.end());
   return AEvents;
