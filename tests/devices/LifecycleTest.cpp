@@ -253,6 +253,27 @@ TEST_F(TLifecycleTest, ClosingReleasesEverythingHeldBeforeTheDevicesGo) {
   }
 }
 
+TEST_F(TLifecycleTest, TextBecomesKeyEventsWithShiftAroundTheCapital) {
+  TUinputHidDevices devices(QStringLiteral("/dev/uinput"));
+  QStringList log;
+  TKeyboardDriver keyboard(&devices, FMainThread, FTimers, std::make_shared<TInFrontTargeting>(),
+                           [&](const QString& ALine) { log << ALine; });
+  keyboard.Connect();
+  ASSERT_TRUE(keyboard.Connected()) << log.join('\n').toStdString();
+  const auto nodes = FindInputDevice(HidProductKeyboard.toStdString());
+  ASSERT_TRUE(nodes);
+  TBlockingReader reader(nodes->Event);
+  ASSERT_TRUE(reader.IsOpen());
+  ASSERT_TRUE(reader.WaitBlocked());
+
+  keyboard.SendText(QStringLiteral("Hi"), TKeyboardLanguage::klEnglish, true, QStringLiteral("Game"), 5, 5, 0);
+  const std::vector<TKeyEvent> expected{{KEY_LEFTSHIFT, 1}, {KEY_H, 1}, {KEY_H, 0},
+                                        {KEY_LEFTSHIFT, 0}, {KEY_I, 1}, {KEY_I, 0}};
+  EXPECT_TRUE(ProcessEventsUntil([&] { return reader.Events().size() >= expected.size(); }, 5000ms))
+      << Describe(reader.Events());
+  EXPECT_EQ(reader.Events(), expected) << Describe(reader.Events()) << "\n" << log.join('\n').toStdString();
+}
+
 // A child that owns the four devices: holds KEY_A on the keyboard with no timeout, starts
 // "sleep 5" as a RUN_FILE command would, writes "ready <pid of sleep>" and waits to be killed.
 // Writes "error <reason>" instead when it cannot. Uses nothing of the test framework.
