@@ -274,6 +274,42 @@ TEST_F(TLifecycleTest, TextBecomesKeyEventsWithShiftAroundTheCapital) {
   EXPECT_EQ(reader.Events(), expected) << Describe(reader.Events()) << "\n" << log.join('\n').toStdString();
 }
 
+TEST_F(TLifecycleTest, PackagedUdevRuleGivesUinputToTheSeatUser) {
+  if (auto refusal = UdevRefusal()) GTEST_SKIP() << *refusal;
+  const auto tags = [] {
+    std::vector<std::string> found;
+    for (const auto& property : UdevProperties("/dev/uinput"))
+      if (property.rfind("TAGS=", 0) == 0 || property.rfind("CURRENT_TAGS=", 0) == 0) found.push_back(property);
+    return found;
+  };
+  const auto tagged = [](const std::vector<std::string>& AProperties, const std::string& AName) {
+    return std::any_of(AProperties.begin(), AProperties.end(), [&](const std::string& AProperty) {
+      return AProperty.rfind(AName + "=", 0) == 0 && AProperty.find(":uaccess:") != std::string::npos;
+    });
+  };
+  const auto retrigger = [] {
+    EXPECT_EQ(RunCommand({"udevadm", "control", "--reload"}).Status, 0);
+    EXPECT_EQ(RunCommand({"udevadm", "trigger", "--action=add", "/sys/class/misc/uinput"}).Status, 0);
+  };
+  const auto before = tags();
+  ASSERT_FALSE(tagged(before, "TAGS") || tagged(before, "CURRENT_TAGS")) << "tagged without the rule";
+
+  const std::filesystem::path installed = "/etc/udev/rules.d/70-stickweave-uinput.rules";
+  std::error_code error;
+  std::filesystem::create_directories(installed.parent_path(), error);
+  ASSERT_TRUE(std::filesystem::copy_file(STICKWEAVE_UINPUT_RULES, installed,
+                                         std::filesystem::copy_options::overwrite_existing, error))
+      << error.message();
+  retrigger();
+  const auto after = tags();
+  std::filesystem::remove(installed, error);
+  retrigger();
+  std::string text;
+  for (const auto& property : after) text += property + " ";
+  EXPECT_TRUE(tagged(after, "TAGS")) << text;
+  EXPECT_TRUE(tagged(after, "CURRENT_TAGS")) << text;
+}
+
 // A child that owns the four devices: holds KEY_A on the keyboard with no timeout, starts
 // "sleep 5" as a RUN_FILE command would, writes "ready <pid of sleep>" and waits to be killed.
 // Writes "error <reason>" instead when it cannot. Uses nothing of the test framework.
