@@ -10,8 +10,12 @@
 #include <QCoreApplication>
 
 #include <libevdev/libevdev.h>
+#include <linux/joystick.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -397,6 +401,47 @@ TEST_F(TVirtualDevicesTest, UdevTakesEachDeviceForWhatItIs) {
     // Only the joystick gets a js node: joydev would take a mouse with stray codes too.
     EXPECT_EQ(nodes->Joystick.empty(), &device.Product != &HidProductJoystick) << nodes->Joystick;
   }
+}
+
+TEST_F(TVirtualDevicesTest, JoydevCountsElevenAxesAndEveryButtonOfTheJoystick) {
+  ASSERT_NO_FATAL_FAILURE(Open(HidProductJoystick));
+  ASSERT_FALSE(FNodes.Joystick.empty()) << "joydev did not take the joystick";
+  const int fd = open(FNodes.Joystick.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << FNodes.Joystick;
+  std::uint8_t axes = 0, buttons = 0;
+  EXPECT_EQ(ioctl(fd, JSIOCGAXES, &axes), 0);
+  EXPECT_EQ(ioctl(fd, JSIOCGBUTTONS, &buttons), 0);
+  std::array<std::uint16_t, KEY_MAX - BTN_MISC + 1> buttonMap{};
+  EXPECT_GE(ioctl(fd, JSIOCGBTNMAP, buttonMap.data()), 0);
+  close(fd);
+  EXPECT_EQ(axes, 11);  // nine axes and the hat's two
+  ASSERT_EQ(buttons, TDriverDataJoy::ButtonCount);
+  // Button N is joydev's button N-1.
+  for (int number = 1; number <= buttons; ++number)
+    EXPECT_EQ(buttonMap[static_cast<std::size_t>(number - 1)], ExpectedButtonCode(number)) << number;
+}
+
+TEST_F(TVirtualDevicesTest, SdlSeesTheJoysticksAxesHatAndButtonsInOrder) {
+#ifndef STICKWEAVE_SDL_PROBE
+  GTEST_SKIP() << "built without SDL2 (install libsdl2-dev and configure again)";
+#else
+  if (auto refusal = UdevRefusal()) GTEST_SKIP() << *refusal;
+  ASSERT_NO_FATAL_FAILURE(Open(HidProductJoystick));
+  // Held before SDL opens the device, so the probe reads them as its starting state.
+  TDriverDataJoy state;
+  state.Axes.fill(TDriverDataJoy::AxisCentre);
+  state.SetButton(1, true);
+  state.SetButton(64, true);
+  state.SetButton(128, true);
+  state.Hat = 2;  // right
+  Send(BuildJoyReport(TJoyCommand::jcSetState, state));
+  // SDL lists only devices that udev has tagged as joysticks.
+  UdevProperties(FNodes.Event);
+  const TCommandResult probe = RunCommand({STICKWEAVE_SDL_PROBE, HidProductJoystick.toStdString()});
+  ASSERT_EQ(probe.Status, 0) << probe.Output;
+  // SDL numbers buttons as the program does, from 0; SDL_HAT_RIGHT is 2.
+  EXPECT_EQ(probe.Output, "axes=9 hats=1 buttons=128 down=0,63,127 hat0=2\n");
+#endif
 }
 
 TEST_F(TVirtualDevicesTest, KeyboardReleasesHeldKeysWhenReportsStop) {
