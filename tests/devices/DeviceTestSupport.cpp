@@ -4,13 +4,16 @@
 
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
+#include <linux/joystick.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +158,26 @@ std::optional<input_event> TEvdevReader::Next(std::chrono::milliseconds ATimeout
     pollfd descriptor{FFd, POLLIN, 0};
     poll(&descriptor, 1, static_cast<int>(left.count()));
   }
+}
+
+std::optional<TJoydevLayout> ReadJoydevLayout(const std::string& AJoystickNode) {
+  const int fd = open(AJoystickNode.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    ADD_FAILURE() << "open(" << AJoystickNode << "): " << std::strerror(errno);
+    return std::nullopt;
+  }
+  std::uint8_t axes = 0, buttons = 0;
+  std::array<std::uint8_t, ABS_CNT> axisMap{};
+  std::array<std::uint16_t, KEY_MAX - BTN_MISC + 1> buttonMap{};
+  const bool read = ioctl(fd, JSIOCGAXES, &axes) == 0 && ioctl(fd, JSIOCGBUTTONS, &buttons) == 0 &&
+                    ioctl(fd, JSIOCGAXMAP, axisMap.data()) >= 0 && ioctl(fd, JSIOCGBTNMAP, buttonMap.data()) >= 0;
+  const int error = errno;
+  close(fd);
+  if (!read) {
+    ADD_FAILURE() << "joydev ioctl on " << AJoystickNode << ": " << std::strerror(error);
+    return std::nullopt;
+  }
+  return TJoydevLayout{{axisMap.begin(), axisMap.begin() + axes}, {buttonMap.begin(), buttonMap.begin() + buttons}};
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout) {

@@ -85,6 +85,14 @@ private:
   libevdev* FDevice = nullptr;
 };
 
+// What joydev makes of a device: its axis and button codes in joydev's numbering, from the
+// counts and maps that the js node reports. Fails the test (and returns nothing) on an error.
+struct TJoydevLayout {
+  std::vector<unsigned> Axes;
+  std::vector<unsigned> Buttons;
+};
+std::optional<TJoydevLayout> ReadJoydevLayout(const std::string& AJoystickNode);
+
 // Runs the Qt event loop until ADone holds or ATimeout passes; whether it holds.
 bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 3000ms);
 

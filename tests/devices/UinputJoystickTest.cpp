@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -103,21 +102,13 @@ TEST_F(TJoystickDeviceTest, UdevTagsItAJoystickAndNothingElse) {
 
 TEST_F(TJoystickDeviceTest, JoydevCountsElevenAxesAndButtonsInOrder) {
   ASSERT_FALSE(FNodes.Joystick.empty()) << "joydev did not take the device";
+  const auto layout = ReadJoydevLayout(FNodes.Joystick);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(layout->Axes, std::vector<unsigned>(JoystickAxes.begin(), JoystickAxes.end()));
+  EXPECT_EQ(layout->Buttons, JoystickButtonCodes());
+  const int axes = static_cast<int>(layout->Axes.size()), buttons = static_cast<int>(layout->Buttons.size());
   const int fd = open(FNodes.Joystick.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0) << FNodes.Joystick;
-  std::uint8_t axes = 0, buttons = 0;
-  ASSERT_EQ(ioctl(fd, JSIOCGAXES, &axes), 0);
-  ASSERT_EQ(ioctl(fd, JSIOCGBUTTONS, &buttons), 0);
-  EXPECT_EQ(axes, 11);
-  EXPECT_EQ(buttons, 128);
-
-  std::array<std::uint8_t, ABS_CNT> axisMap{};
-  std::array<std::uint16_t, KEY_MAX - BTN_MISC + 1> buttonMap{};
-  ASSERT_GE(ioctl(fd, JSIOCGAXMAP, axisMap.data()), 0);
-  ASSERT_GE(ioctl(fd, JSIOCGBTNMAP, buttonMap.data()), 0);
-  EXPECT_EQ(std::vector<unsigned>(axisMap.begin(), axisMap.begin() + axes),
-            std::vector<unsigned>(JoystickAxes.begin(), JoystickAxes.end()));
-  EXPECT_EQ(std::vector<unsigned>(buttonMap.begin(), buttonMap.begin() + buttons), JoystickButtonCodes());
 
   // joydev queues nothing for a reader until it has read one starting-state event per axis and
   // button. BTN_0 comes last: a press of it is joydev's button 127.

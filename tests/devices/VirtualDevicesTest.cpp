@@ -10,12 +10,8 @@
 #include <QCoreApplication>
 
 #include <libevdev/libevdev.h>
-#include <linux/joystick.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -406,19 +402,15 @@ TEST_F(TVirtualDevicesTest, UdevTakesEachDeviceForWhatItIs) {
 TEST_F(TVirtualDevicesTest, JoydevCountsElevenAxesAndEveryButtonOfTheJoystick) {
   ASSERT_NO_FATAL_FAILURE(Open(HidProductJoystick));
   ASSERT_FALSE(FNodes.Joystick.empty()) << "joydev did not take the joystick";
-  const int fd = open(FNodes.Joystick.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0) << FNodes.Joystick;
-  std::uint8_t axes = 0, buttons = 0;
-  EXPECT_EQ(ioctl(fd, JSIOCGAXES, &axes), 0);
-  EXPECT_EQ(ioctl(fd, JSIOCGBUTTONS, &buttons), 0);
-  std::array<std::uint16_t, KEY_MAX - BTN_MISC + 1> buttonMap{};
-  EXPECT_GE(ioctl(fd, JSIOCGBTNMAP, buttonMap.data()), 0);
-  close(fd);
-  EXPECT_EQ(axes, 11);  // nine axes and the hat's two
-  ASSERT_EQ(buttons, TDriverDataJoy::ButtonCount);
+  const auto layout = ReadJoydevLayout(FNodes.Joystick);
+  ASSERT_TRUE(layout);
+  // Nine axes and the hat's two, in code order.
+  EXPECT_EQ(layout->Axes, (std::vector<unsigned>{ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_THROTTLE, ABS_RUDDER,
+                                                 ABS_WHEEL, ABS_HAT0X, ABS_HAT0Y}));
+  ASSERT_EQ(layout->Buttons.size(), static_cast<std::size_t>(TDriverDataJoy::ButtonCount));
   // Button N is joydev's button N-1.
-  for (int number = 1; number <= buttons; ++number)
-    EXPECT_EQ(buttonMap[static_cast<std::size_t>(number - 1)], ExpectedButtonCode(number)) << number;
+  for (int number = 1; number <= TDriverDataJoy::ButtonCount; ++number)
+    EXPECT_EQ(layout->Buttons[static_cast<std::size_t>(number - 1)], ExpectedButtonCode(number)) << number;
 }
 
 TEST_F(TVirtualDevicesTest, SdlSeesTheJoysticksAxesHatAndButtonsInOrder) {
