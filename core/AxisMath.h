@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/AxisCommon.h"
+
+#include <array>
+#include <cstdint>
+
+// The arithmetic of one analogue axis on its way to the virtual joystick:
+// trim, invert and dead zone, the response curves, and the conversion to an
+// output word. Everything is in 64-bit integers where the inputs come from
+// files or devices, so no trim, dead zone or range can overflow; every
+// rounding is to nearest with ties to even. Pure; any thread.
+
+using TCurvePoints = std::array<float, 21>;
+
+// Rounds to nearest, ties to even (2.5 -> 2, -4.5 -> -4).
+std::int64_t RoundHalfEven(double AValue);
+
+// The shaping settings of one axis.
+struct TShaping {
+  bool Invert = false;
+  std::int64_t Trim = 0;
+  std::int64_t DeadZone = 0;  // full width around zero; 0 or less: none
+};
+
+// Steps 1 to 3 of the shaping: the adjusted value of ARaw on an axis of
+// AMin..AMax. An axis of no range (AMax <= AMin) gives 0.
+std::int64_t ShapeAxis(std::int64_t ARaw, std::int64_t AMin, std::int64_t AMax, const TShaping& AShaping);
+
+// The response curve of a joystick axis at the adjusted value AX: the first
+// of the 20 segments that holds AX (a shared point belongs to the lower one)
+// and whose interpolated factor lies in 0..1000 scales AX as the alignment
+// says. -1 when no segment gives a value, for caDefault and for an axis of
+// no range; the caller clamps.
+std::int64_t JoyCurveValue(std::int64_t AX, std::int64_t AMin, std::int64_t AMax, const TCurvePoints& APoints,
+                           TCurveAlignment AAlignment);
+
+// The response curve of a 3D mouse axis (range -AMax..AMax, 350 normally):
+// segments of a fixed width of 35 from -AMax; the result is AX times the
+// factor truncated toward zero; -1 when no segment gives a value.
+std::int64_t DxWareCurveValue(std::int64_t AX, std::int64_t AMax, const TCurvePoints& APoints);
+
+// The output word 0..32767 of AValue on an axis of AMin..AMax:
+// round(AValue * f + 16383) with f = 32767 / (AMax - AMin) in single
+// precision, clamped. An axis of no range gives the centre, 16383.
+std::uint16_t OutputAxisWord(std::int64_t AValue, std::int64_t AMin, std::int64_t AMax);
