@@ -88,3 +88,22 @@ std::uint16_t OutputAxisWord(std::int64_t AValue, std::int64_t AMin, std::int64_
   const std::int64_t word = RoundHalfEven(double(AValue) * double(factor) + 16383.0);
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>(word, 0, 32767));
 }
+
+void TMotionRawBuffer::SetDepth(int ADepth) {
+  // Depths come from settings and files; the buffer holds at most MaxDepth.
+  FDepth = std::clamp(ADepth, MinDepth, MaxDepth);
+  Clear();
+}
+
+std::int64_t TMotionRawBuffer::Add(std::int64_t AValue) {
+  if (FCount < FDepth) {
+    FBuffer[std::size_t(FCount++)] = AValue;
+  } else {
+    FBuffer[std::size_t(FNext)] = AValue;
+    FNext = (FNext + 1) % FDepth;
+  }
+  std::int64_t sum = 0;
+  for (int i = 0; i < FCount; ++i) sum += FBuffer[std::size_t(i)];
+  FAverage = RoundHalfEven(double(sum) / double(FCount));
+  return FAverage;
+}

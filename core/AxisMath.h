@@ -44,3 +44,28 @@ std::int64_t DxWareCurveValue(std::int64_t AX, std::int64_t AMax, const TCurvePo
 // round(AValue * f + 16383) with f = 32767 / (AMax - AMin) in single
 // precision, clamped. An axis of no range gives the centre, 16383.
 std::uint16_t OutputAxisWord(std::int64_t AValue, std::int64_t AMin, std::int64_t AMax);
+
+// The smoothing buffer of one axis: the last Depth raw values (at least 2);
+// their mean, rounded to nearest with ties to even, is used instead of the
+// raw value while smoothing is on.
+class TMotionRawBuffer {
+public:
+  static constexpr int MinDepth = 2;
+  explicit TMotionRawBuffer(int ADepth = MinDepth) { SetDepth(ADepth); }
+  // A new depth (raised to MinDepth) empties the buffer.
+  void SetDepth(int ADepth);
+  int Depth() const { return FDepth; }
+  void Clear() { FCount = 0; FNext = 0; }
+  // Adds AValue (the oldest falls out when full) and returns the new mean.
+  std::int64_t Add(std::int64_t AValue);
+  std::int64_t Average() const { return FAverage; }
+  int Count() const { return FCount; }
+
+private:
+  static constexpr int MaxDepth = 64;
+  std::array<std::int64_t, MaxDepth> FBuffer{};
+  int FDepth = MinDepth;
+  int FCount = 0;
+  int FNext = 0;  // where the next value goes once the buffer is full
+  std::int64_t FAverage = 0;
+};

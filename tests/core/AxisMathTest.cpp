@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,33 @@ TEST(AxisMath, OutputWords) {
                {350, -350, 350, 32767},       {-350, -350, 350, 0},        {0, -16384, 16384, 16383},
                {5, 0, 0, 16383},              {100000, -350, 350, 32767}};
   for (const auto& c : cases) EXPECT_EQ(OutputAxisWord(c.Value, c.Min, c.Max), c.Word) << c.Value << " on " << c.Min << ".." << c.Max;
+}
+
+TEST(AxisMath, SmoothingAveragesTheLastValuesHalfToEven) {
+  const struct {
+    const char* Name;
+    int Depth;
+    std::vector<std::int64_t> In, Means;
+  } cases[] = {
+      {"depth 3 settles", 3, {0, 0, 90, 90}, {0, 0, 30, 60}},
+      {"depth 3 ties to even", 3, {3, 6, 9, 12}, {3, 4, 6, 9}},
+      {"negative ties to even", 2, {-3, -6, -9, 0}, {-3, -4, -8, -4}},
+      {"depth below 2 counts as 2", 0, {10, 20, 30}, {10, 15, 25}},
+  };
+  for (const auto& c : cases) {
+    TMotionRawBuffer buffer(c.Depth);
+    std::vector<std::int64_t> means;
+    for (std::int64_t value : c.In) means.push_back(buffer.Add(value));
+    EXPECT_EQ(means, c.Means) << c.Name;
+  }
+  TMotionRawBuffer buffer(3);
+  buffer.Add(100);
+  buffer.Add(200);
+  buffer.SetDepth(4);
+  EXPECT_EQ(buffer.Count(), 0) << "a new depth empties the buffer";
+  EXPECT_EQ(buffer.Add(8), 8);
+  TMotionRawBuffer huge(1000000);
+  EXPECT_LE(huge.Depth(), 64);
 }
 
 }  // namespace
