@@ -1,4 +1,4 @@
-#include "core/AxisMath.h"
+#include "input/AxisMath.h"
 
 #include <algorithm>
 #include <cmath>
