@@ -13,6 +13,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
                    APlatform.Macros != nullptr ? APlatform.Macros->Targeting : nullptr,
                    [this](TLogType AType, const QString& AText) { Log(AType, AText); },
                    [this] { return FShuttingDownPreparation || FShuttingDown; }),
+      FOutputMapping([](const QString&) -> const TJoyMotion* { return nullptr; }),  // no joystick input yet
       FJoysticks(APlatform.Joysticks.get()),
       FDxWare(APlatform.SpaceMouse.get()),
       FVoice(APlatform.Speech.get()),
@@ -25,6 +26,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
   FDriverLinks.Joystick().FOnShowState = [this](const TDriverDataJoy& AState) {
     ShowDriverJoyState(AState, FOutputAxisGroup);
   };
+  FDriverLinks.Joystick().FOnMerge = [this] { return FOutputMapping.Merge(); };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
   };
@@ -104,6 +106,7 @@ void TEngine::tmrStartupTimerTimer() {
     if (FOnStartupReset) FOnStartupReset();
   }
   FProfiles.EnsureProfile();
+  LoadOutputAxisGroup();
   if (FOnProfileShown) FOnProfileShown();
   ApplyDxWareEnabled();
   for (const TError& error : FServers.Start(FSettings)) LogIfFailed(TLogType::ltSystem, error);
@@ -192,7 +195,19 @@ void TEngine::SelectProfileByName(const QString& AName) {
   const int index = FProfiles.Store().IndexOf(AName);
   if (index < 0) return;
   FProfiles.Select(index);
+  LoadOutputAxisGroup();
   if (FOnProfileShown) FOnProfileShown();
+}
+
+void TEngine::LoadOutputAxisGroup() {
+  if (const TSKWProfile* profile = FProfiles.Current()) CopyOutputSources(profile->OutputAxisGroup, FOutputAxisGroup);
+  for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
+    TAxisVals& axis = *FOutputAxisGroup.Axis(static_cast<TAxisID>(i));
+    axis.Min = -16384;
+    axis.Max = 16384;
+    if (i <= int(TAxisID::aidRz)) axis.Alignment = TCurveAlignment::caCenter;
+  }
+  FOutputMapping.Resolve(FOutputAxisGroup);
 }
 
 void TEngine::ClearLog() {

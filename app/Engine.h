@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Components.h"
+#include "app/OutputMapping.h"
 #include "app/ProfileOperations.h"
 #include "app/ScriptOperations.h"
 #include "core/AppContextJoy.h"
@@ -89,8 +90,14 @@ public:
   TScriptOperations& Scripts() { return FScripts; }
   TMacroControl& Macros() { return FMacros; }
   TDriverLinks& DriverLinks() { return FDriverLinks; }
-  // What the virtual joystick last reported back about itself.
+  // The output mapping's bindings, with what the virtual joystick last
+  // reported back about itself.
   const TDeviceAxisGroup& OutputAxisGroup() const { return FOutputAxisGroup; }
+  TOutputMapping& OutputMapping() { return FOutputMapping; }
+  // The current profile's bindings into the output group (display range
+  // -16384..16384, the six main axes centred) and the sources resolved anew.
+  // At start-up and after every profile load.
+  void LoadOutputAxisGroup();
   TJoystickInput& Joysticks() { return FJoysticks; }
   TDxWareInput& DxWare() { return FDxWare; }
   TVoiceInput& Voice() { return FVoice; }
@@ -137,6 +144,7 @@ private:
   // The subsystems, over the platform's ways to the devices.
   TDriverLinks FDriverLinks;
   TDeviceAxisGroup FOutputAxisGroup;
+  TOutputMapping FOutputMapping;
   TJoystickInput FJoysticks;
   TDxWareInput FDxWare;
   TVoiceInput FVoice;

@@ -87,3 +87,29 @@ void TDeviceAxisGroup::SetAxisTitleByID(TAxisID ADestAxis, const QString& ASourc
   axis->SourceDevice = ASourceDevice;
   axis->SourceID = ASourceID;
 }
+
+void CopyOutputSources(const TDeviceAxisGroup& ASource, TDeviceAxisGroup& ADest) {
+  for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
+    const auto id = static_cast<TAxisID>(i);
+    TAxisVals& dest = *ADest.Axis(id);
+    const TAxisVals& source = *ASource.Axis(id);
+    dest.Title = source.Title;
+    dest.SourceKey = source.SourceKey;
+    dest.SourceID = source.SourceID;
+    dest.SourceDevice = source.SourceDevice;
+  }
+  auto& buttons = ADest.ButtonList();
+  for (int i = 0; i < buttons.Count(); ++i) {
+    const TAxisVals& source = ASource.ButtonList()[i];
+    buttons[i].ButtonSourceNum = source.ButtonSourceNum;
+    buttons[i].SourceKey = source.SourceKey;
+    buttons[i].SourceDevice = source.SourceDevice;
+  }
+  auto& hats = ADest.HatList();
+  for (int i = 0; i < hats.Count(); ++i) {
+    const TAxisVals& source = ASource.HatList()[i];
+    hats[i].HatSourceNum = source.HatSourceNum;
+    hats[i].SourceKey = source.SourceKey;
+    hats[i].SourceDevice = source.SourceDevice;
+  }
+}

@@ -89,6 +89,10 @@ private:
   TKeyedList<TAxisVals> FHatList;
 };
 
+// The bindings of an output group: the nine axes' titles and sources, the
+// buttons' and hats' sources. Values and display fields stay as they are.
+void CopyOutputSources(const TDeviceAxisGroup& ASource, TDeviceAxisGroup& ADest);
+
 // One axis a physical device offers.
 struct TExistingAxisItem {
   explicit TExistingAxisItem(TAxisID AID = TAxisID::aidNone) : DestID(AID) {}

@@ -233,29 +233,7 @@ void TSKWProfile::RemoveDevice(const QString& AName) {
 }
 
 void TSKWProfile::ApplyOutputAxisGroup(const TDeviceAxisGroup& AAxisGroup) {
-  for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
-    const auto id = static_cast<TAxisID>(i);
-    TAxisVals& dest = *OutputAxisGroup.Axis(id);
-    const TAxisVals& source = *AAxisGroup.Axis(id);
-    dest.Title = source.Title;
-    dest.SourceKey = source.SourceKey;
-    dest.SourceID = source.SourceID;
-    dest.SourceDevice = source.SourceDevice;
-  }
-  auto& buttons = OutputAxisGroup.ButtonList();
-  for (int i = 0; i < buttons.Count(); ++i) {
-    const TAxisVals& source = AAxisGroup.ButtonList()[i];
-    buttons[i].ButtonSourceNum = source.ButtonSourceNum;
-    buttons[i].SourceKey = source.SourceKey;
-    buttons[i].SourceDevice = source.SourceDevice;
-  }
-  auto& hats = OutputAxisGroup.HatList();
-  for (int i = 0; i < hats.Count(); ++i) {
-    const TAxisVals& source = AAxisGroup.HatList()[i];
-    hats[i].HatSourceNum = source.HatSourceNum;
-    hats[i].SourceKey = source.SourceKey;
-    hats[i].SourceDevice = source.SourceDevice;
-  }
+  CopyOutputSources(AAxisGroup, OutputAxisGroup);
 }
 
 QStringList TSKWProfile::AllCurveGroups() const {

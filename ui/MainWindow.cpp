@@ -496,6 +496,8 @@ void TfrmMain::ConnectPanels() {
 }
 
 void TfrmMain::RefreshProfileViews() {
+  // The profile box loads profiles itself: the output bindings follow here.
+  FEngine.LoadOutputAxisGroup();
   FProfileBox->Refresh();
   FNotes->Refresh();
   FMacros->Refresh();

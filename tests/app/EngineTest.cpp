@@ -447,4 +447,29 @@ TEST(EngineNames, LogFileNameUsesTwoDigitYear) {
   EXPECT_EQ(TEngine::LogFileName(QDateTime(QDate(2031, 1, 2), QTime(3, 4, 5))), QStringLiteral("Log_310102030405.txt"));
 }
 
+// The virtual joystick's axes follow the profile's output bindings: an axis
+// bound to the 3D mouse takes its word, an unbound one stays centred.
+TEST_F(EngineTest, StateReportsCarryTheProfilesOutputBindings) {
+  auto engine = NewEngine();
+  engine->Create();
+  engine->Shown();
+  engine->tmrStartupTimerTimer();
+  TSKWProfile& profile = *engine->Profiles().Current();
+  TAxisVals& x = *profile.OutputAxisGroup.Axis(TAxisID::aidTx);
+  x.SourceDevice = QStringLiteral("[DxWare]");
+  x.SourceKey = QStringLiteral("[DxWare].Tz");
+  x.SourceID = TAxisID::aidTz;
+  engine->LoadOutputAxisGroup();
+  EXPECT_EQ(engine->OutputAxisGroup().Axis(TAxisID::aidTx)->SourceKey, QStringLiteral("[DxWare].Tz"));
+  EXPECT_EQ(engine->OutputAxisGroup().Axis(TAxisID::aidWheel)->Max, 16384);
+
+  engine->OutputMapping().CalcJoyPos({0, 0, 350, 0, 0, 0}, -350, 350);
+  engine->DriverLinks().SetJoyButton(3, true);
+  TDriverDataJoy sent;
+  ASSERT_TRUE(TDriverDataJoy::Unpack(Sim.Hid->LastReport(HidProductJoystick).mid(2), sent));
+  EXPECT_EQ(sent.Axes[0], 32767);
+  EXPECT_EQ(sent.Axes[1], 16383);
+  EXPECT_TRUE(sent.ButtonPressed(3));
+}
+
 }  // namespace
