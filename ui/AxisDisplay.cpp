@@ -314,8 +314,13 @@ void bwkTsAxis32::Relayout() {
   if (FEffectiveHeight != FPreviousEffectiveHeight) {
     FPreviousEffectiveHeight = FEffectiveHeight;
     FPaintBox->setFixedHeight(FEffectiveHeight);
+    updateGeometry();
     emit HeightChanged(FEffectiveHeight);
   }
+}
+
+QSize bwkTsAxis32::sizeHint() const {
+  return {QScrollArea::sizeHint().width(), FEffectiveHeight + 2 * frameWidth()};
 }
 
 bool bwkTsAxis32::IsSelected(const TAxisVals& AItem) const {

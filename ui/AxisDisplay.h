@@ -112,6 +112,8 @@ public:
   const TAxisLayout& Layout() const { return FLayout; }
   const TAxisColors& Colors() const { return FColors; }
   QWidget* PaintBox() const { return FPaintBox; }
+  // As tall as the content: a layout with room shows every row without scrolling.
+  QSize sizeHint() const override;
 
 signals:
   void Clicked(const TAxisVals& AItem);

@@ -32,10 +32,8 @@ TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent) : Q
     FEngine.Settings().OutputButtonsFolded = AButtonsFolded;
     FEngine.Settings().OutputHatFolded = AHatFolded;
   });
-  // The display is as tall as its rows, and scrolls once they outgrow the page.
-  connect(axOutput, &bwkTsAxis32::HeightChanged, this,
-          [this](int AHeight) { axOutput->setMaximumHeight(AHeight + 2 * axOutput->frameWidth()); });
-  axOutput->setMaximumHeight(axOutput->Layout().EffectiveHeight + 2 * axOutput->frameWidth());
+  // The display asks for the height of its rows and scrolls once they outgrow the page.
+  axOutput->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   sentLayout->addWidget(axOutput);
   layout->addWidget(sent);
   layout->addStretch();

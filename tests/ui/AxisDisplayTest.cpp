@@ -226,6 +226,7 @@ TEST_F(AxisDisplayTest, OpeningOneRowFoldsTheOther) {
   EXPECT_FALSE(Display.ButtonsFolded());
   EXPECT_TRUE(Display.HatFolded()) << "unfolding the buttons folds the hat";
   EXPECT_EQ(Display.PaintBox()->height(), 6 + 139 * 26 + 2);
+  EXPECT_EQ(Display.sizeHint().height(), 6 + 139 * 26 + 2 + 2 * Display.frameWidth()) << "asks for all its rows";
 
   Click(RowCentre(TAxisRowKind::rkHatRow));
   EXPECT_TRUE(Display.ButtonsFolded()) << "and the reverse";

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -274,6 +275,8 @@ TEST_F(DriverPagesTest, JoystickDisplayKeepsItsFoldsInTheSettings) {
   bwkTsAxis32* display = JoystickPage->Display();
   EXPECT_TRUE(display->Interactive());
   EXPECT_TRUE(display->ButtonsFolded() && display->HatFolded()) << "both folded by default";
+  QApplication::processEvents();
+  EXPECT_EQ(display->viewport()->height(), display->Layout().EffectiveHeight) << "every row shows without scrolling";
   const auto headerCentre = [&](TAxisRowKind AKind) {
     for (const TAxisRow& row : display->Layout().Rows)
       if (row.Kind == AKind) return row.Rect.center();
