@@ -210,6 +210,16 @@ void bwkTsAxis32::UpdateValues(const TGauges& AAxes, const QString& AButtons, co
   Changed();
 }
 
+void bwkTsAxis32::SetItem(bool AHat, int AIndex, const QString& ATitle, bool AEnabled) {
+  std::vector<TAxisVals>& list = AHat ? FHatList : FButtonList;
+  if (AIndex < 0 || AIndex >= static_cast<int>(list.size())) return;
+  TAxisVals& item = list[AIndex];
+  if (item.Title == ATitle && item.Enabled == AEnabled) return;
+  item.Title = ATitle;
+  item.Enabled = AEnabled;
+  if (item.Visible) FPaintBox->update(item.Rect);
+}
+
 void bwkTsAxis32::SetDPI(int AOldDPI, int ANewDPI) {
   FOldDPI = AOldDPI;
   FNewDPI = ANewDPI > 0 ? ANewDPI : 96;

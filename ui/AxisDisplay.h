@@ -105,9 +105,12 @@ public:
   const TAxisVals& Gauge(TAxisID AID) const;
   const QString& ButtonsText() const { return FButtons; }
   const QString& HatText() const { return FHat; }
-  // Display items (B000= .. B127=, H000= .. H315=); the owner may retitle them.
-  std::vector<TAxisVals>& ButtonItems() { return FButtonList; }
-  std::vector<TAxisVals>& HatItems() { return FHatList; }
+  // Display items, titled B000= .. B127= and H000= .. H315= until the owner retitles them.
+  const std::vector<TAxisVals>& ButtonItems() const { return FButtonList; }
+  const std::vector<TAxisVals>& HatItems() const { return FHatList; }
+  // Retitles button item (AHat false) or hat item AIndex and enables it; repaints
+  // only when that changes something. Main thread.
+  void SetItem(bool AHat, int AIndex, const QString& ATitle, bool AEnabled);
   const TAxisVals& Selected() const { return FSelected; }
   const TAxisLayout& Layout() const { return FLayout; }
   const TAxisColors& Colors() const { return FColors; }

@@ -214,6 +214,31 @@ TEST_F(AxisDisplayTest, IdleRefreshesDoNotRepaint) {
   EXPECT_EQ(Paints.Count, 0);
 }
 
+TEST_F(AxisDisplayTest, RetitledItemsRepaintOnlyWhenOpenAndChanged) {
+  Paints.Count = 0;
+  Display.SetItem(false, 0, QStringLiteral("B001=[Pad].B02"), true);
+  QApplication::processEvents();
+  EXPECT_EQ(Paints.Count, 0) << "a folded item is not drawn";
+  EXPECT_EQ(Display.ButtonItems()[0].Title, QStringLiteral("B001=[Pad].B02"));
+
+  Click(RowCentre(TAxisRowKind::rkButtonsRow));
+  QApplication::processEvents();
+  Paints.Count = 0;
+  for (int i = 0; i < 10; ++i) {
+    Display.SetItem(false, 0, QStringLiteral("B001=[Pad].B02"), true);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Paints.Count, 0);
+  Display.SetItem(true, 7, QStringLiteral("H315=[Pad].H315"), false);  // hat folded
+  Display.SetItem(false, 128, QStringLiteral("out of range"), true);
+  QApplication::processEvents();
+  EXPECT_EQ(Paints.Count, 0);
+  EXPECT_FALSE(Display.HatItems()[7].Enabled);
+  Display.SetItem(false, 0, QStringLiteral("B001="), true);
+  QApplication::processEvents();
+  EXPECT_GE(Paints.Count, 1);
+}
+
 TEST_F(AxisDisplayTest, OpeningOneRowFoldsTheOther) {
   QSignalSpy folds(&Display, &bwkTsAxis32::FoldChanged);
   QSignalSpy heights(&Display, &bwkTsAxis32::HeightChanged);
