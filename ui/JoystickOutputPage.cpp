@@ -2,13 +2,11 @@
 
 #include "app/Engine.h"
 #include "core/AxisCommon.h"
+#include "ui/AxisDisplay.h"
 #include "ui/DriverParts.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent) : QWidget(AParent), FEngine(AEngine) {
@@ -16,29 +14,27 @@ TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent) : Q
   layout->setContentsMargins(4, 4, 4, 4);
   auto* sent = new QGroupBox(QStringLiteral("Sent to Joystick Driver"), this);
   sent->setObjectName(QStringLiteral("gbOutputAxes"));
-  auto* grid = new QGridLayout(sent);
-  for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
-    const QString name = AxisName(static_cast<TAxisID>(i));
-    auto* bar = new QProgressBar(sent);
-    bar->setObjectName(QStringLiteral("pbAxis") + name);
-    // The read-back is centred on 0: the driver's 0..32767 less 16383.
-    bar->setRange(-16384, 16384);
-    bar->setValue(0);
-    bar->setFormat(QStringLiteral("%v"));
-    grid->addWidget(new QLabel(name, sent), i, 0);
-    grid->addWidget(bar, i, 1);
-    FAxes[i] = bar;
-  }
-  lblButtons = new QLabel(sent);
-  lblButtons->setObjectName(QStringLiteral("lblButtons"));
-  lblButtons->setWordWrap(true);
-  lblHat = new QLabel(sent);
-  lblHat->setObjectName(QStringLiteral("lblHat"));
-  grid->addWidget(new QLabel(QStringLiteral("Buttons"), sent), TDeviceAxisGroup::AxisCount, 0);
-  grid->addWidget(lblButtons, TDeviceAxisGroup::AxisCount, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Hat"), sent), TDeviceAxisGroup::AxisCount + 1, 0);
-  grid->addWidget(lblHat, TDeviceAxisGroup::AxisCount + 1, 1);
-  grid->setColumnStretch(1, 1);
+  auto* sentLayout = new QVBoxLayout(sent);
+
+  const bwkTSettings& settings = FEngine.Settings();
+  axOutput = new bwkTsAxis32(sent);
+  axOutput->setObjectName(QStringLiteral("axOutput"));
+  axOutput->SetInteractive(true);
+  axOutput->SetShowCurve(false);
+  axOutput->SetButtonsFoldable(true);
+  axOutput->SetHatFoldable(true);
+  axOutput->SetHatFolded(true);
+  axOutput->SetButtonsFolded(true);
+  // Opening one row folds the other, so at most one of them is taken open.
+  if (!settings.OutputButtonsFolded) axOutput->SetButtonsFolded(false);
+  else if (!settings.OutputHatFolded) axOutput->SetHatFolded(false);
+  connect(axOutput, &bwkTsAxis32::FoldChanged, this, [this](bool AButtonsFolded, bool AHatFolded) {
+    FEngine.Settings().OutputButtonsFolded = AButtonsFolded;
+    FEngine.Settings().OutputHatFolded = AHatFolded;
+  });
+  // The display asks for the height of its rows and scrolls once they outgrow the page.
+  axOutput->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  sentLayout->addWidget(axOutput);
   layout->addWidget(sent);
   layout->addStretch();
 
@@ -49,19 +45,25 @@ TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent) : Q
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumOutputJoystick->popup(mapToGlobal(APos)); });
+  axOutput->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(axOutput, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumOutputJoystick->popup(axOutput->mapToGlobal(APos)); });
 
-  tmrRefresh = new TWhileShownTimer(FEngine, this, RefreshInterval, [this] { Refresh(); });
+  tmrRefresh = new TWhileShownTimer(FEngine, this, RefreshInterval, [this] {
+    // Nobody sees a minimised window: skip the work of drawing it.
+    if (!window()->isMinimized()) Refresh();
+  });
   Refresh();
 }
 
 void TJoystickOutputPage::Refresh() {
   const TDeviceAxisGroup& group = FEngine.OutputAxisGroup();
-  const bool values = FEngine.Settings().HIDShowAxisValues;
+  bwkTsAxis32::TGauges axes;
   for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
-    const TAxisVals* axis = group.Axis(static_cast<TAxisID>(i));
-    FAxes[i]->setValue(axis != nullptr ? axis->Val : 0);
-    FAxes[i]->setTextVisible(values);
+    axes[i] = *group.Axis(static_cast<TAxisID>(i));
+    axes[i].Min = AxisMin;
+    axes[i].Max = AxisMax;
   }
-  lblButtons->setText(group.Buttons);
-  lblHat->setText(group.Hat);
+  axOutput->SetShowVal(FEngine.Settings().HIDShowAxisValues);
+  axOutput->UpdateValues(axes, group.Buttons, group.Hat);
 }

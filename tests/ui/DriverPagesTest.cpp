@@ -4,6 +4,7 @@
 #include "drivers/MouseReport.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/DriverInfoDialog.h"
+#include "ui/AxisDisplay.h"
 #include "ui/DriverParts.h"
 #include "ui/JoystickOutputPage.h"
 #include "ui/KeyboardOutputPage.h"
@@ -18,12 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -216,17 +217,15 @@ TEST_F(DriverPagesTest, JoystickPageShowsTheReadBackAndResetsTheDriver) {
   axes.wheel = 32767;
   links.SendJoyAxes(axes);
   Sim.Hid->DeliverInput();
-  Sim.Timers->Advance(100ms);
-  auto* buttons = JoystickPage->findChild<QLabel*>(QStringLiteral("lblButtons"));
-  auto* hat = JoystickPage->findChild<QLabel*>(QStringLiteral("lblHat"));
-  auto* ry = JoystickPage->findChild<QProgressBar*>(QStringLiteral("pbAxisRy"));
-  auto* wheel = JoystickPage->findChild<QProgressBar*>(QStringLiteral("pbAxisWheel"));
-  auto* tx = JoystickPage->findChild<QProgressBar*>(QStringLiteral("pbAxisTx"));
-  ASSERT_TRUE(buttons && hat && ry && wheel && tx);
-  EXPECT_EQ(ry->value(), -16383);
-  EXPECT_EQ(wheel->value(), 16384);
-  EXPECT_EQ(tx->value(), 0);
-  EXPECT_FALSE(ry->isTextVisible()) << "axis values are off by default";
+  Sim.Timers->Advance(10ms);
+  const bwkTsAxis32* display = JoystickPage->findChild<bwkTsAxis32*>(QStringLiteral("axOutput"));
+  ASSERT_TRUE(display);
+  EXPECT_EQ(display->Gauge(TAxisID::aidRy).Val, -16383);
+  EXPECT_EQ(display->Gauge(TAxisID::aidWheel).Val, 16384);
+  EXPECT_EQ(display->Gauge(TAxisID::aidTx).Val, 0);
+  EXPECT_EQ(display->Gauge(TAxisID::aidTx).Min, -16384);
+  EXPECT_EQ(display->Gauge(TAxisID::aidTx).Max, 16384);
+  EXPECT_FALSE(display->ShowVal()) << "axis values are off by default";
 
   // The reset report: centred axes and hat, nothing pressed.
   Sim.Hid->ClearReports();
@@ -234,10 +233,10 @@ TEST_F(DriverPagesTest, JoystickPageShowsTheReadBackAndResetsTheDriver) {
   EXPECT_EQ(Sim.Hid->Reports(HidProductJoystick), QList<QByteArray>{JoyResetReport()});
   EXPECT_TRUE(Sim.Hid->Reports(HidProductMouseAbs).isEmpty()) << "the joystick only";
   Sim.Hid->DeliverInput();
-  Sim.Timers->Advance(100ms);
-  EXPECT_EQ(buttons->text(), QString());
-  EXPECT_EQ(hat->text(), QString());
-  EXPECT_EQ(ry->value(), 0);
+  Sim.Timers->Advance(10ms);
+  EXPECT_EQ(display->ButtonsText(), QString());
+  EXPECT_EQ(display->HatText(), QString());
+  EXPECT_EQ(display->Gauge(TAxisID::aidRy).Val, 0);
 }
 
 TEST_F(DriverPagesTest, JoystickReadBackText) {
@@ -247,12 +246,53 @@ TEST_F(DriverPagesTest, JoystickReadBackText) {
   links.SetJoyButton(17, true);
   links.SetJoyHat(2, true);
   Sim.Hid->DeliverInput();
-  auto* buttons = JoystickPage->findChild<QLabel*>(QStringLiteral("lblButtons"));
-  auto* hat = JoystickPage->findChild<QLabel*>(QStringLiteral("lblHat"));
-  EXPECT_EQ(buttons->text(), QString()) << "shown on the next refresh";
-  Sim.Timers->Advance(100ms);
-  EXPECT_EQ(buttons->text(), QStringLiteral("B001+B017"));
-  EXPECT_EQ(hat->text(), QStringLiteral("H090"));
+  const bwkTsAxis32* display = JoystickPage->Display();
+  EXPECT_EQ(display->ButtonsText(), QString()) << "shown on the next refresh";
+  Sim.Timers->Advance(10ms);
+  EXPECT_EQ(display->ButtonsText(), QStringLiteral("B001+B017"));
+  EXPECT_EQ(display->HatText(), QStringLiteral("H090"));
+
+  // Not refreshed while the window is minimised, nor while the page is hidden.
+  links.SetJoyHat(2, false);
+  Sim.Hid->DeliverInput();
+  Window->showMinimized();
+  Sim.Timers->Advance(50ms);
+  EXPECT_EQ(display->HatText(), QStringLiteral("H090"));
+  Window->showNormal();
+  Sim.Timers->Advance(10ms);
+  EXPECT_EQ(display->HatText(), QString());
+  links.SetJoyHat(4, true);
+  Sim.Hid->DeliverInput();
+  ShowPage(MouseAbsPage);
+  Sim.Timers->Advance(50ms);
+  EXPECT_EQ(display->HatText(), QString());
+  ShowPage(JoystickPage);
+  EXPECT_EQ(display->HatText(), QStringLiteral("H180")) << "refreshed at once when shown again";
+}
+
+TEST_F(DriverPagesTest, JoystickDisplayKeepsItsFoldsInTheSettings) {
+  ShowPage(JoystickPage);
+  bwkTsAxis32* display = JoystickPage->Display();
+  EXPECT_TRUE(display->Interactive());
+  EXPECT_TRUE(display->ButtonsFolded() && display->HatFolded()) << "both folded by default";
+  QApplication::processEvents();
+  EXPECT_EQ(display->viewport()->height(), display->Layout().EffectiveHeight) << "every row shows without scrolling";
+  const auto headerCentre = [&](TAxisRowKind AKind) {
+    for (const TAxisRow& row : display->Layout().Rows)
+      if (row.Kind == AKind) return row.Rect.center();
+    return QPoint();
+  };
+  QTest::mouseClick(display->PaintBox(), Qt::LeftButton, {}, headerCentre(TAxisRowKind::rkButtonsRow));
+  EXPECT_FALSE(Engine.Settings().OutputButtonsFolded);
+  EXPECT_TRUE(Engine.Settings().OutputHatFolded);
+  QTest::mouseClick(display->PaintBox(), Qt::LeftButton, {}, headerCentre(TAxisRowKind::rkHatRow));
+  EXPECT_TRUE(Engine.Settings().OutputButtonsFolded);
+  EXPECT_FALSE(Engine.Settings().OutputHatFolded);
+
+  // A new page starts from the settings.
+  TJoystickOutputPage page(Engine, nullptr);
+  EXPECT_TRUE(page.Display()->ButtonsFolded());
+  EXPECT_FALSE(page.Display()->HatFolded());
 }
 
 // Counts the voice grammar's rebuilds.
@@ -295,7 +335,7 @@ TEST_F(DriverPagesTest, DriverDialogOkStoresTrimmedAndCancelStoresNothing) {
   EXPECT_EQ(s.BindResetDriver, QStringLiteral("clear everything"));
   EXPECT_TRUE(s.HIDShowAxisValues);
   EXPECT_EQ(voice.Voice, 1);
-  EXPECT_TRUE(JoystickPage->findChild<QProgressBar*>(QStringLiteral("pbAxisTx"))->isTextVisible())
+  EXPECT_TRUE(JoystickPage->Display()->ShowVal())
       << "the Joystick page shows values at once";
 
   WhenOpen<TfrmDriverInfo>([](TfrmDriverInfo* ADialog) {
