@@ -1,9 +1,12 @@
 #include "ui/DxWarePage.h"
 
 #include "app/Engine.h"
+#include "ui/ActionRegistry.h"
+#include "ui/CurveEditor.h"
 #include "ui/CurveGroupList.h"
 #include "ui/PanelParts.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QTreeWidget>
@@ -64,6 +67,10 @@ TDxWarePage::TDxWarePage(TEngine& AEngine, TActionRegistry& AActions, QWidget* A
   axes->setMinimumHeight(140);
   layout->addWidget(axes, 1);
   connect(lvDxCurveGroups, &TCurveGroupList::CurrentGroupChanged, this, &TDxWarePage::RefreshCurves);
+  // The curve list's pop-up menu holds "Edit...".
+  lvDxCurves->setContextMenuPolicy(Qt::ActionsContextMenu);
+  lvDxCurves->addAction(AActions.Wire(QStringLiteral("actCurvesEdit"), this, &TDxWarePage::EditSelectedCurve));
+  connect(lvDxCurves, &QTreeWidget::itemDoubleClicked, this, &TDxWarePage::EditSelectedCurve);
 }
 
 TDxWarePage::~TDxWarePage() = default;
@@ -75,4 +82,29 @@ void TDxWarePage::RefreshCurves() {
   if (profile == nullptr || group < 0 || group >= profile->CurveGroups.List.Count()) return;
   const TCurveGroup& curves = profile->CurveGroups.List[group];
   for (int i = 0; i < curves.Curves.Count(); ++i) lvDxCurves->addTopLevelItem(new QTreeWidgetItem({curves.Curves[i].Axis}));
+}
+
+void TDxWarePage::SelectCurve(const QString& AAxis) {
+  const QList<QTreeWidgetItem*> found = lvDxCurves->findItems(AAxis, Qt::MatchExactly);
+  if (!found.isEmpty()) lvDxCurves->setCurrentItem(found.first());
+}
+
+void TDxWarePage::EditSelectedCurve() {
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  const int group = lvDxCurveGroups->SelectedGroup();
+  if (profile == nullptr || group < 0 || group >= profile->CurveGroups.List.Count()) return;
+  if (lvDxCurves->currentItem() == nullptr && lvDxCurves->topLevelItemCount() > 0)
+    lvDxCurves->setCurrentItem(lvDxCurves->topLevelItem(0));
+  if (lvDxCurves->currentItem() == nullptr) return;
+  const TCurveAddress address{TCurveType::ctDxWare, QString(), profile->CurveGroups.List.Key(group),
+                              lvDxCurves->currentItem()->text(0)};
+  TCurveEditorHooks hooks;
+  hooks.CurveListChanged = [this] {
+    const QString axis = lvDxCurves->currentItem() != nullptr ? lvDxCurves->currentItem()->text(0) : QString();
+    RefreshCurves();
+    SelectCurve(axis);
+  };
+  hooks.CurveSelected = [this](const TCurveAddress& AAddress) { SelectCurve(AAddress.Axis); };
+  TfrmCurve editor(FEngine, FClipboard, hooks, this);
+  if (editor.Edit(address)) editor.exec();
 }

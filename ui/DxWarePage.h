@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/CurveEdits.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -19,12 +21,18 @@ public:
   ~TDxWarePage() override;
 
   TCurveGroupList* CurveGroups() const { return lvDxCurveGroups; }
+  QTreeWidget* Curves() const { return lvDxCurves; }
+  // "Edit...": the curve editor on the selected curve of the selected group.
+  void EditSelectedCurve();
 
 private:
   void RefreshCurves();
+  void SelectCurve(const QString& AAxis);
 
   TEngine& FEngine;
   std::unique_ptr<ICurveGroups> FGroups;
+  // Points copied in the curve editor stay for the whole run.
+  TCurvePointsClipboard FClipboard;
   TCurveGroupList* lvDxCurveGroups;
   QTreeWidget* lvDxCurves;
 };
