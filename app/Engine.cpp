@@ -1,5 +1,7 @@
 #include "app/Engine.h"
 
+#include "app/CurveGroupSwitch.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -220,6 +222,23 @@ QString TEngine::LogFileName(const QDateTime& ANow) {
 }
 
 void TEngine::ApplyCurveGroup(const QString& AReference) {
+  TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr) return;
+  const TCurveGroupTarget target = ResolveCurveGroupSwitch(*profile, AReference);
+  switch (target.Kind) {
+    case TCurveGroupTarget::TKind::gkNothing:
+      return;
+    case TCurveGroupTarget::TKind::gkError:
+      Log(TLogType::ltScript, target.Error);
+      return;
+    case TCurveGroupTarget::TKind::gkDxWare:
+      profile->CurveGroups.CurrentIndex = target.GroupIndex;
+      break;
+    case TCurveGroupTarget::TKind::gkDevice:
+      profile->Devices.List[target.DeviceIndex].CurveGroups.CurrentIndex = target.GroupIndex;
+      break;
+  }
+  // The selected groups live here; the part that shows them follows.
   if (FCurveGroups != nullptr) FCurveGroups->ApplyCurveGroup(AReference);
 }
 

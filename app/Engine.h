@@ -106,6 +106,9 @@ public:
   // curve groups and do not live in the engine yet (the window, tests).
   void AddProfileObserver(IProfileObservers& AObserver) { FObservers.push_back(&AObserver); }
   void SetCurveGroupSwitch(ICurveGroupSwitch* ASwitch) { FCurveGroups = ASwitch; }
+  // A script's curve group switch ("[DxWare].Docking", "[Pad].Fast"): the
+  // group becomes its source's current one, or a "**" line says why not.
+  void ApplyCurveGroup(const QString& AReference) override;
   TPlatform& Platform() { return FPlatform; }
   const bwkTAppContextJoy& Context() const { return FContext; }
   TEngineState State() const { return FState; }
@@ -172,7 +175,6 @@ private:
   TSKWProfile* CurrentProfile() override { return FProfiles.Current(); }
   bool ProfileTargetsEnabled() const override { return FSettings.ProfileTargetsEnabled; }
   void SelectProfileByName(const QString& AName) override;
-  void ApplyCurveGroup(const QString& AReference) override;
   IDriverLinks& Drivers() override { return FDriverLinks; }
 
   // IProfileObservers: passed on to each observer.

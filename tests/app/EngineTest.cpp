@@ -428,6 +428,8 @@ TEST_F(EngineTest, ScriptChangesAndKeyboardTextGoThroughTheEngine) {
     QStringList Applied;
   } curveGroups;
   engine->SetCurveGroupSwitch(&curveGroups);
+  TKeyedList<TCurveGroup>& groups = engine->Profiles().Current()->CurveGroups.List;
+  groups.Add(QStringLiteral("Fast"), std::make_unique<TCurveGroup>(QStringLiteral("Fast"), TCurveType::ctDxWare));
   Sim.MacroSim->Windows.AddWindow(QStringLiteral("Game"));  // the switch goes only to the target in front
   Sim.MacroSim->Windows.SetForeground(QStringLiteral("Game"));
   const int macro = engine->Scripts().SortMacros(QStringLiteral("Hello"));
@@ -439,6 +441,11 @@ TEST_F(EngineTest, ScriptChangesAndKeyboardTextGoThroughTheEngine) {
   }
   MainThread.RunPending();
   EXPECT_EQ(curveGroups.Applied, QStringList{QStringLiteral("[DxWare].Fast")}) << LogLines(*engine).join(QLatin1Char(10)).toStdString();
+  EXPECT_EQ(groups.Key(engine->Profiles().Current()->CurveGroups.CurrentIndex), QStringLiteral("Fast"));
+  // A group the profile does not have is only logged.
+  engine->ApplyCurveGroup(QStringLiteral("[DxWare].Parking"));
+  EXPECT_EQ(curveGroups.Applied.size(), 1);
+  EXPECT_EQ(LogLines(*engine).last(), QStringLiteral("SCRIPT> ** Curve group not found: [DxWare].Parking"));
   engine->CloseQuery();
 }
 
