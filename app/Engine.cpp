@@ -15,8 +15,8 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
                    APlatform.Macros != nullptr ? APlatform.Macros->Targeting : nullptr,
                    [this](TLogType AType, const QString& AText) { Log(AType, AText); },
                    [this] { return FShuttingDownPreparation || FShuttingDown; }),
-      FOutputMapping([](const QString&) -> const TJoyMotion* { return nullptr; }),  // no joystick input yet
-      FJoysticks(APlatform.Joysticks.get()),
+      FOutputMapping([this](const QString& AProduct) { return FJoysticks.FindMotion(AProduct); }),
+      FJoysticks(APlatform.Joysticks.get(), &AMainThread, APlatform.Timers.get()),
       FDxWare(APlatform.SpaceMouse.get()),
       FVoice(APlatform.Speech.get()),
       FServers(APlatform.TriggerListeners.get()),
@@ -29,6 +29,10 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
     ShowDriverJoyState(AState, FOutputAxisGroup);
   };
   FDriverLinks.Joystick().FOnMerge = [this] { return FOutputMapping.Merge(); };
+  // The mapping keeps pointers into the connected devices' shapers: it looks again whenever one comes or goes.
+  FJoysticks.FOnDevicesChanged = [this] { FOutputMapping.Resolve(FOutputAxisGroup); };
+  FJoysticks.FOnMotion = [this](const QString& AProduct, const TJoyMotion& AMotion) { JoystickMotion(AProduct, AMotion); };
+  FJoysticks.FOnLog = [this](TLogType AType, const QString& AText) { Log(AType, AText); };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
   };
@@ -109,6 +113,7 @@ void TEngine::tmrStartupTimerTimer() {
   }
   FProfiles.EnsureProfile();
   LoadOutputAxisGroup();
+  ConnectDevices();
   if (FOnProfileShown) FOnProfileShown();
   ApplyDxWareEnabled();
   for (const TError& error : FServers.Start(FSettings)) LogIfFailed(TLogType::ltSystem, error);
@@ -198,6 +203,7 @@ void TEngine::SelectProfileByName(const QString& AName) {
   if (index < 0) return;
   FProfiles.Select(index);
   LoadOutputAxisGroup();
+  ConnectDevices();
   if (FOnProfileShown) FOnProfileShown();
 }
 
@@ -210,6 +216,29 @@ void TEngine::LoadOutputAxisGroup() {
     if (i <= int(TAxisID::aidRz)) axis.Alignment = TCurveAlignment::caCenter;
   }
   FOutputMapping.Resolve(FOutputAxisGroup);
+}
+
+void TEngine::ConnectDevices() {
+  Log(TLogType::ltDevice, QStringLiteral("Disconnecting from all targeted devices..."));
+  FJoysticks.CloseAll();
+  Log(TLogType::ltDevice, QStringLiteral("Disconnected."));
+  Log(TLogType::ltDevice, QStringLiteral("Connnecting to targeted devices..."));
+  const TSKWProfile* profile = FProfiles.Current();
+  QStringList targets;
+  if (profile != nullptr)
+    for (int i = 0; i < profile->Devices.List.Count(); ++i) targets << profile->Devices.List[i].Name;
+  const int connected = FJoysticks.Connect(targets);
+  Log(TLogType::ltDevice, QStringLiteral("Connected to %1 devices.").arg(connected));
+  if (profile != nullptr) FJoysticks.ApplyAllDeviceCurves(profile->Devices);
+}
+
+void TEngine::JoystickMotion(const QString& AProduct, const TJoyMotion& AMotion) {
+  if (FMacros.DevicePaused()) return;
+  FDriverLinks.Joystick().SendJoyState();
+  if (!FOnDigitalAxes) return;
+  std::array<std::int64_t, 6> curved{};
+  for (int i = 0; i < 6; ++i) curved[std::size_t(i)] = AMotion.Axis(i).Curved;
+  FOnDigitalAxes(AProduct, curved);
 }
 
 void TEngine::ClearLog() {

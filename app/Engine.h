@@ -15,7 +15,9 @@
 
 #include <QObject>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -99,6 +101,9 @@ public:
   // At start-up and after every profile load.
   void LoadOutputAxisGroup();
   TJoystickInput& Joysticks() { return FJoysticks; }
+  // Reconnects the current profile's devices (logged, category DEVICES) and
+  // applies each one's current curve group. Start-up and every profile load.
+  void ConnectDevices();
   TDxWareInput& DxWare() { return FDxWare; }
   TVoiceInput& Voice() { return FVoice; }
   TTriggerServers& Servers() { return FServers; }
@@ -132,6 +137,9 @@ public:
   std::function<void(const TOutcome&)> FOnNotice;  // a box for the user; its lines are logged already
   std::function<void(bool)> FOnVoiceMutedChanged;  // the "Voice Muted" banner
   std::function<void(TDriverMemo, const QString&)> FOnDriverMemo;  // a line for a memo of the Output page
+  // A joystick moved and its report went out: its product and curved Tx, Ty,
+  // Tz, Rx, Ry, Rz, for the digital axes of trigger dispatch.
+  std::function<void(const QString& AProduct, const std::array<std::int64_t, 6>& ACurved)> FOnDigitalAxes;
 
 private:
   void ShutdownTimer();
@@ -141,6 +149,8 @@ private:
   void CopyDistFiles();
   void CopyOrLog(const QString& ASource, const QString& ADest);
   void Notice(const TOutcome& AOutcome);
+  // A joystick's motion: the virtual joystick's report, then the digital axes; nothing while devices are paused.
+  void JoystickMotion(const QString& AProduct, const TJoyMotion& AMotion);
 
   TPlatform& FPlatform;
   IMainThread& FMainThread;

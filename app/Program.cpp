@@ -4,12 +4,45 @@
 
 #include <QCoreApplication>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 
+TPlatform TProgram::CreatePlatform(bool ADemoStick, QStringList& ADemoJournal, TSimJoystickDevices*& ADemo) {
+  TPlatform platform = CreateLinuxPlatform();
+  if (!ADemoStick) return platform;
+  auto stick = std::make_unique<TSimJoystickDevices>(ADemoJournal);
+  TJoystickDescription description;
+  description.Product = DemoStickName();
+  for (int axis : {0, 1, 5, 6}) description.Axes[std::size_t(axis)] = {true, 32767};  // Tx, Ty, Rz, Slider
+  stick->Declare(description);
+  ADemo = stick.get();
+  platform.Joysticks = std::move(stick);
+  return platform;
+}
+
+void TProgram::SweepDemoStick(std::stop_token AStop, TSimJoystickDevices& AStick) {
+  using namespace std::chrono;
+  const auto start = steady_clock::now();
+  while (!AStop.stop_requested()) {
+    const double t = duration<double>(steady_clock::now() - start).count();
+    auto at = [](double AValue) { return std::int32_t(std::lround(32767.0 * AValue)); };
+    TJoystickValues values{};
+    values[0] = at(std::sin(t));
+    values[1] = at(std::cos(t * 0.7));
+    values[5] = at(std::sin(t * 0.3));
+    values[6] = at(2.0 * std::fabs(std::fmod(t / 4.0, 2.0) - 1.0) - 1.0);  // a slow triangle
+    AStick.Feed(DemoStickName(), values);  // readings of a closed stick go nowhere
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+}
+
 TProgram::TProgram(QCoreApplication& AApp)
-    : FPlatform(CreateLinuxPlatform()),
+    : FPlatform(CreatePlatform(AApp.arguments().contains(QStringLiteral("--sim-joystick")), FDemoJournal, FDemoStick)),
       FMainThread(&AApp),
       FEngine(std::make_unique<TEngine>(FPlatform, FMainThread)) {
+  if (FDemoStick != nullptr)
+    FDemoSweep = std::jthread([stick = FDemoStick](std::stop_token AStop) { SweepDemoStick(AStop, *stick); });
   // Scripts and tests that start the program wait for this line.
   FEngine->FOnRunning = [] {
     std::fputs("stickweave: start-up complete\n", stderr);

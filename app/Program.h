@@ -3,18 +3,26 @@
 #include "app/Engine.h"
 #include "platform/Platform.h"
 #include "platform/QtMainThread.h"
+#include "platform/sim/SimDevices.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <thread>
 
 class QCoreApplication;
 
 // One running Stickweave: the Linux platform, the main-thread seam, the
 // subsystems and the engine, wired in this one place for the window and for
-// the headless runner alike.
+// the headless runner alike. With "--sim-joystick" among the arguments the
+// joysticks are one simulated stick, DemoStickName, sweeping its axes (a
+// profile with a device of that name shows the whole axis chain without
+// hardware).
 class TProgram {
 public:
+  static QString DemoStickName() { return QStringLiteral("Stickweave Demo Stick"); }
+
   explicit TProgram(QCoreApplication& AApp);
   ~TProgram();
 
@@ -25,8 +33,16 @@ public:
   QString RefusalText() const { return FRefusal; }
 
 private:
+  static TPlatform CreatePlatform(bool ADemoStick, QStringList& ADemoJournal, TSimJoystickDevices*& ADemo);
+  // Feeds the demo stick a slow sweep of its axes until stopped.
+  static void SweepDemoStick(std::stop_token AStop, TSimJoystickDevices& AStick);
+
+  QStringList FDemoJournal;                   // what the demo stick was asked
+  TSimJoystickDevices* FDemoStick = nullptr;  // owned by FPlatform; only with --sim-joystick
   TPlatform FPlatform;
   TQtMainThread FMainThread;
   std::unique_ptr<TEngine> FEngine;
   QString FRefusal;
+  // Last, so that it stops first: it feeds the stick that FPlatform owns.
+  std::jthread FDemoSweep;
 };

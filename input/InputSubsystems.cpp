@@ -3,8 +3,184 @@
 #include "core/Settings.h"
 #include "platform/InputDevices.h"
 
+#include <algorithm>
+
+namespace {
+
+const char* const AxisTitles[TJoyMotion::AxisCount] = {"Tx", "Ty", "Tz", "Rx", "Ry", "Rz", "Slider", "Dial", "Wheel"};
+
+bool SameProduct(const QString& A, const QString& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+struct TJoystickInput::TJoystick {
+  QString Product;
+  bool Active = true;
+  TJoyMotion Motion;
+  std::unique_ptr<ITimer> SmoothingTimer;
+};
+
+TJoystickInput::TJoystickInput(IJoystickDevices* ADevices, IMainThread* AMainThread, ITimerFactory* ATimers)
+    : FDevices(ADevices), FMainThread(AMainThread), FTimers(ATimers), FSelf(std::make_shared<TJoystickInput*>(this)) {}
+
+TJoystickInput::~TJoystickInput() { *FSelf = nullptr; }
+
 void TJoystickInput::CloseAll() {
   if (FDevices != nullptr) FDevices->CloseAll();
+  const bool had = !FList.empty();
+  FList.clear();
+  if (had && FOnDevicesChanged) FOnDevicesChanged();
+}
+
+int TJoystickInput::Connect(const QStringList& ATargets) {
+  if (FDevices == nullptr || FMainThread == nullptr) return int(FList.size());
+  TJoystickSink sink;
+  // The readings come through the main thread and may still be queued when this object goes.
+  sink.OnValues = [self = FSelf](const QString& AProduct, const TJoystickValues& AValues) {
+    if (*self != nullptr) (*self)->Values(AProduct, AValues);
+  };
+  sink.OnUnplugged = [self = FSelf](const QString& AProduct) {
+    if (*self != nullptr) (*self)->Unplugged(AProduct);
+  };
+  bool added = false;
+  for (const TJoystickDescription& device : FDevices->Connect(ATargets, *FMainThread, std::move(sink))) {
+    if (Find(device.Product) != nullptr) continue;  // one per product name
+    auto joystick = std::make_unique<TJoystick>();
+    joystick->Product = device.Product;
+    for (int i = 0; i < TJoyMotion::AxisCount; ++i) {
+      TJoyAxis& axis = joystick->Motion.Axis(i);
+      const TJoystickAxisRange& range = device.Axes[std::size_t(i)];
+      axis.Exists = range.Exists;
+      axis.Min = range.Exists ? -std::int64_t(range.Max) : 0;
+      axis.Max = range.Exists ? std::int64_t(range.Max) : 0;
+    }
+    // The connection defaults; the profile's stored smoothing is applied by the device's Edit dialog.
+    joystick->Motion.SetSmoothingDepth(2);
+    joystick->Motion.SetSmoothing(false);
+    if (FTimers != nullptr) {
+      TJoystick* raw = joystick.get();
+      joystick->SmoothingTimer = FTimers->CreateTimer(true, [this, raw] { Evaluate(*raw, raw->Motion.LastRaw()); });
+    }
+    const auto at = std::lower_bound(FList.begin(), FList.end(), device.Product, [](const auto& AEntry, const QString& AName) {
+      return AEntry->Product.compare(AName, Qt::CaseInsensitive) < 0;
+    });
+    FList.insert(at, std::move(joystick));
+    added = true;
+  }
+  if (added && FOnDevicesChanged) FOnDevicesChanged();
+  return int(FList.size());
+}
+
+QStringList TJoystickInput::Products() const {
+  QStringList products;
+  for (const auto& joystick : FList) products << joystick->Product;
+  return products;
+}
+
+TJoystickInput::TJoystick* TJoystickInput::Find(const QString& AProduct) const {
+  for (const auto& joystick : FList)
+    if (SameProduct(joystick->Product, AProduct)) return joystick.get();
+  return nullptr;
+}
+
+const TJoyMotion* TJoystickInput::FindMotion(const QString& AProduct) const {
+  const TJoystick* joystick = Find(AProduct);
+  return joystick != nullptr ? &joystick->Motion : nullptr;
+}
+
+bool TJoystickInput::IsActive(const QString& AProduct) const {
+  const TJoystick* joystick = Find(AProduct);
+  return joystick != nullptr && joystick->Active;
+}
+
+void TJoystickInput::Values(const QString& AProduct, const TJoystickValues& AValues) {
+  TJoystick* joystick = Find(AProduct);
+  if (joystick == nullptr || !joystick->Active) return;
+  std::array<std::int64_t, TJoyMotion::AxisCount> raw{};
+  for (int i = 0; i < TJoyMotion::AxisCount; ++i) {
+    const TJoyAxis& axis = joystick->Motion.Axis(i);
+    // A device reports within its range; a reader that does not is held to it.
+    raw[std::size_t(i)] = std::clamp<std::int64_t>(AValues[std::size_t(i)], axis.Min, axis.Max);
+  }
+  Evaluate(*joystick, raw);
+}
+
+void TJoystickInput::Evaluate(TJoystick& AJoystick, const std::array<std::int64_t, TJoyMotion::AxisCount>& ARaw) {
+  AJoystick.Motion.Evaluate(ARaw);
+  // While smoothing is on, each evaluation restarts the timer, so the average settles while the stick rests.
+  if (AJoystick.Motion.Smoothing() && AJoystick.SmoothingTimer) AJoystick.SmoothingTimer->Start(SmoothingInterval);
+  if (FOnMotion) FOnMotion(AJoystick.Product, AJoystick.Motion);
+}
+
+void TJoystickInput::Unplugged(const QString& AProduct) {
+  TJoystick* joystick = Find(AProduct);
+  if (joystick == nullptr) return;
+  // It stays listed (its last values still drive its outputs) until the next reconnect.
+  joystick->Active = false;
+  if (joystick->SmoothingTimer) joystick->SmoothingTimer->Stop();
+  DebugLog(QStringLiteral("[") + joystick->Product + QStringLiteral("] unplugged."));
+}
+
+void TJoystickInput::DebugLog(const QString& AText) {
+  if (FDebug && FOnLog) FOnLog(TLogType::ltDevice, AText);
+}
+
+void TJoystickInput::CalcExistingAxisList(std::vector<TExistingAxisItem>& AList, int AOnlyIndex) const {
+  for (int index = 0; index < int(FList.size()); ++index) {
+    if (AOnlyIndex >= 0 && index != AOnlyIndex) continue;
+    const TJoystick& joystick = *FList[std::size_t(index)];
+    for (int i = 0; i < TJoyMotion::AxisCount; ++i) {
+      if (!joystick.Motion.Axis(i).Exists) continue;
+      TExistingAxisItem item;
+      item.Title = QStringLiteral("[") + joystick.Product + QStringLiteral("].") + QLatin1String(AxisTitles[i]);
+      item.SourceDevice = QStringLiteral("[") + joystick.Product + QStringLiteral("]");
+      item.SourceID = static_cast<TAxisID>(i);
+      AList.push_back(item);
+    }
+  }
+}
+
+void TJoystickInput::ApplyCurveToController(const TDevices& ADevices, int ADeviceIndex, const TCurve& ACurve,
+                                            TCurveType ACurveType) {
+  if (ACurveType != TCurveType::ctDevice) return;
+  QString product;
+  if (ADeviceIndex < 0)
+    product = FSelectedDevice;
+  else if (ADeviceIndex < ADevices.List.Count())
+    product = ADevices.List[ADeviceIndex].Name;
+  TJoystick* joystick = product.isEmpty() ? nullptr : Find(product);
+  if (joystick == nullptr || !joystick->Motion.ApplyCurve(ACurve)) return;
+  Evaluate(*joystick, joystick->Motion.LastRaw());
+}
+
+void TJoystickInput::ApplyAllDeviceCurves(const TDevices& ADevices) {
+  for (int index = 0; index < ADevices.List.Count(); ++index) {
+    const TInputDevice& device = ADevices.List[index];
+    if (Find(device.Name) == nullptr) continue;  // not connected: passed over
+    const TCurveGroups& groups = device.CurveGroups;
+    if (groups.CurrentIndex < 0 || groups.CurrentIndex >= groups.List.Count()) continue;
+    TJoystick* joystick = Find(device.Name);
+    const TCurveGroup& group = groups.List[groups.CurrentIndex];
+    // All curves first, then one evaluation: one motion per device, not one per curve.
+    bool applied = false;
+    for (int i = 0; i < group.Curves.Count(); ++i) applied = joystick->Motion.ApplyCurve(group.Curves[i]) || applied;
+    if (applied) Evaluate(*joystick, joystick->Motion.LastRaw());
+  }
+}
+
+void TJoystickInput::SetSmoothing(const QString& AProduct, bool AOn) {
+  TJoystick* joystick = Find(AProduct);
+  if (joystick == nullptr) return;
+  joystick->Motion.SetSmoothing(AOn);
+  if (!joystick->SmoothingTimer) return;
+  if (AOn)
+    joystick->SmoothingTimer->Start(SmoothingInterval);
+  else
+    joystick->SmoothingTimer->Stop();
+}
+
+void TJoystickInput::SetSmoothingDepth(const QString& AProduct, int ADepth) {
+  if (TJoystick* joystick = Find(AProduct)) joystick->Motion.SetSmoothingDepth(ADepth);
 }
 
 TResult<void> TDxWareInput::Start() {

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "core/AxisCommon.h"
+#include "core/Log.h"
+#include "core/SKWProfile.h"
+#include "input/JoyMotion.h"
+#include "platform/InputDevices.h"
 #include "platform/Result.h"
+#include "platform/Timers.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <vector>
 
-class IJoystickDevices;
+class IMainThread;
 class ISpaceMouse;
 class ISpeechRecognizer;
 class ITriggerListeners;
@@ -15,17 +24,82 @@ class QString;
 // the platform's way to its input; without one (null: this system does not
 // offer it) it has nothing to open and nothing to close. Main thread only.
 
-// The physical joysticks, throttles, pedals and gamepads.
+// The physical joysticks, throttles, pedals and gamepads: the connected
+// ones of the profile's devices, at most one per product name (letter case
+// ignored), each with its motion shaper. Every reading is shaped and raised
+// as motion. Without a main thread nothing connects; without timers the
+// smoothing does not settle while the stick rests. Main thread only.
 class TJoystickInput {
 public:
-  explicit TJoystickInput(IJoystickDevices* ADevices) : FDevices(ADevices) {}
+  // While smoothing is on, a device evaluates again this long after its last evaluation.
+  static constexpr std::chrono::milliseconds SmoothingInterval{30};
+
+  explicit TJoystickInput(IJoystickDevices* ADevices, IMainThread* AMainThread = nullptr,
+                          ITimerFactory* ATimers = nullptr);
+  ~TJoystickInput();
+  TJoystickInput(const TJoystickInput&) = delete;
+  TJoystickInput& operator=(const TJoystickInput&) = delete;
+
+  // Closes and forgets every device.
   void CloseAll();
+  // Connects the present devices among ATargets (product names) that are
+  // not connected yet, with the connection defaults (smoothing off, depth
+  // 2); returns how many are connected now.
+  int Connect(const QStringList& ATargets);
   void SetDebug(bool ADebug) { FDebug = ADebug; }
   bool Debug() const { return FDebug; }
 
+  // The connected products, sorted without regard to letter case.
+  QStringList Products() const;
+  // The shaper of the connected device AProduct (letter case ignored);
+  // nullptr when none is connected. Valid until the device goes.
+  const TJoyMotion* FindMotion(const QString& AProduct) const;
+  // False for a device that was unplugged since it connected.
+  bool IsActive(const QString& AProduct) const;
+
+  // For each device (or only the one at AOnlyIndex of Products(); -1 =
+  // all), for each axis it has in the order Tx .. Wheel: "[" + product +
+  // "]." + axis title, source device "[" + product + "]", the axis.
+  void CalcExistingAxisList(std::vector<TExistingAxisItem>& AList, int AOnlyIndex = -1) const;
+
+  // The device of the profile's device at ADeviceIndex of ADevices (-1 =
+  // the selected device, SelectedDevice()) takes ACurve on its axis and
+  // evaluates again at once (raising motion). Nothing happens for a device
+  // that is not connected, a curve of another type or a name that is no axis.
+  void ApplyCurveToController(const TDevices& ADevices, int ADeviceIndex, const TCurve& ACurve,
+                              TCurveType ACurveType = TCurveType::ctDevice);
+  // Every curve of each profile device's current group, to the connected ones.
+  void ApplyAllDeviceCurves(const TDevices& ADevices);
+  // The device the main window's device list shows.
+  void SetSelectedDevice(const QString& AProduct) { FSelectedDevice = AProduct; }
+  const QString& SelectedDevice() const { return FSelectedDevice; }
+
+  // Smoothing of a connected device; unknown products are passed over.
+  void SetSmoothing(const QString& AProduct, bool AOn);
+  void SetSmoothingDepth(const QString& AProduct, int ADepth);
+
+  // A device's axes were evaluated (a reading, the smoothing timer, a new curve).
+  std::function<void(const QString& AProduct, const TJoyMotion& AMotion)> FOnMotion;
+  // A device connected or went: whatever holds on to a shaper looks again.
+  std::function<void()> FOnDevicesChanged;
+  std::function<void(TLogType, const QString&)> FOnLog;
+
 private:
+  struct TJoystick;
+  TJoystick* Find(const QString& AProduct) const;
+  void Values(const QString& AProduct, const TJoystickValues& AValues);
+  void Unplugged(const QString& AProduct);
+  void Evaluate(TJoystick& AJoystick, const std::array<std::int64_t, TJoyMotion::AxisCount>& ARaw);
+  void DebugLog(const QString& AText);
+
   IJoystickDevices* FDevices;
+  IMainThread* FMainThread;
+  ITimerFactory* FTimers;
+  std::vector<std::unique_ptr<TJoystick>> FList;  // sorted by product, letter case ignored
+  QString FSelectedDevice;
   bool FDebug = false;
+  // Shared with the device callbacks, which may still be queued when this object goes.
+  std::shared_ptr<TJoystickInput*> FSelf;
 };
 
 // The 3D mouse.

@@ -48,6 +48,7 @@ public:
   // Evaluates again with the last raw values: the smoothing timer's tick and
   // a changed curve.
   void Reevaluate() { Evaluate(FLastRaw); }
+  const std::array<std::int64_t, AxisCount>& LastRaw() const { return FLastRaw; }
 
   // Applies a stored curve to the axis its name gives ("TX" .. "Wheel",
   // exactly): shaping settings, alignment and control points are copied and

@@ -5,16 +5,56 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class IMainThread;
+
 // The ways to the physical input the input subsystems (input/) read: game
 // controllers, the 3D mouse, speech and the trigger sockets. Each grows with
 // its subsystem; what is here is what the engine's start-up and shutdown use.
 // Main thread only.
 
+// One axis of a game controller as connected: whether the device reports it
+// and its symmetric range -Max..Max (Max >= 0).
+struct TJoystickAxisRange {
+  bool Exists = false;
+  std::int32_t Max = 0;
+};
+
+// The nine axes in the order Tx, Ty, Tz, Rx, Ry, Rz, Slider, Dial, Wheel.
+inline constexpr int JoystickAxisCount = 9;
+// A reading of the nine axes, each within its range (0 for an axis the
+// device does not have).
+using TJoystickValues = std::array<std::int32_t, JoystickAxisCount>;
+
+// A connected controller: its product name (its key everywhere) and axes.
+struct TJoystickDescription {
+  QString Product;
+  std::array<TJoystickAxisRange, JoystickAxisCount> Axes;
+};
+
+// What a connected controller reports; both run on the main thread.
+struct TJoystickSink {
+  std::function<void(const QString& AProduct, const TJoystickValues& AValues)> OnValues;
+  std::function<void(const QString& AProduct)> OnUnplugged;  // the device went away; nothing follows
+};
+
 // The physical game controllers.
 class IJoystickDevices {
 public:
   virtual ~IJoystickDevices() = default;
-  // Closes every open controller; nothing open is fine.
+  // Opens every present controller whose product name is in ATargets
+  // (letter case ignored; at most one per product name, the first found)
+  // and returns their descriptions. Their readings reach ASink through
+  // AMainThread, axis readings folded (a newer one replaces an undelivered
+  // one). Already open ones stay as they are and are not listed again.
+  virtual std::vector<TJoystickDescription> Connect(const QStringList& ATargets, IMainThread& AMainThread,
+                                                    TJoystickSink ASink) = 0;
+  // Closes every open controller; nothing open is fine. Nothing it read
+  // is delivered afterwards.
   virtual void CloseAll() = 0;
 };
 

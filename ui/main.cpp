@@ -32,8 +32,11 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--headless") == 0) return RunHeadless(argc, argv);
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("Usage: stickweave [--headless]\n\n  --headless  run without a window; log lines go to standard output,\n"
-                  "              SIGINT or SIGTERM shut down in order\n");
+      std::printf("Usage: stickweave [--headless] [--sim-joystick]\n\n"
+                  "  --headless      run without a window; log lines go to standard output,\n"
+                  "                  SIGINT or SIGTERM shut down in order\n"
+                  "  --sim-joystick  replace the joysticks by one simulated stick, \"Stickweave Demo Stick\",\n"
+                  "                  sweeping its axes (add a device of that name to the profile)\n");
       return 0;
     }
   }

@@ -1,5 +1,61 @@
 #include "platform/sim/SimDevices.h"
 
+#include <algorithm>
+
+TSimJoystickDevices::~TSimJoystickDevices() { CloseAll(); }
+
+std::vector<TJoystickDescription> TSimJoystickDevices::Connect(const QStringList& ATargets, IMainThread& AMainThread,
+                                                               TJoystickSink ASink) {
+  std::vector<TJoystickDescription> opened;
+  for (const TJoystickDescription& device : FPresent) {
+    if (!ATargets.contains(device.Product, Qt::CaseInsensitive) || IsOpen(device.Product)) continue;
+    auto poster = std::make_unique<TFoldingPoster<TJoystickValues>>(
+        AMainThread, [onValues = ASink.OnValues, product = device.Product](const TJoystickValues& AValues) {
+          if (onValues) onValues(product, AValues);
+        });
+    {
+      const std::lock_guard lock(FLock);
+      FOpen.push_back(TOpen{device.Product, std::move(poster), ASink.OnUnplugged});
+    }
+    Note(QStringLiteral("joysticks: connect ") + device.Product);
+    opened.push_back(device);
+  }
+  return opened;
+}
+
+void TSimJoystickDevices::CloseAll() {
+  std::vector<TOpen> closing;
+  {
+    const std::lock_guard lock(FLock);
+    closing.swap(FOpen);
+  }
+  // Destroyed outside the lock, on the main thread: their undelivered posts are cut.
+  closing.clear();
+  Note(QStringLiteral("joysticks: close"));
+}
+
+void TSimJoystickDevices::Declare(TJoystickDescription ADevice) { FPresent.push_back(std::move(ADevice)); }
+
+void TSimJoystickDevices::Feed(const QString& AProduct, const TJoystickValues& AValues) {
+  const std::lock_guard lock(FLock);
+  for (TOpen& open : FOpen)
+    if (open.Product == AProduct) open.Poster->Fold(AValues);
+}
+
+void TSimJoystickDevices::Unplug(const QString& AProduct) {
+  std::erase_if(FPresent, [&](const TJoystickDescription& ADevice) { return ADevice.Product == AProduct; });
+  const std::lock_guard lock(FLock);
+  for (TOpen& open : FOpen)
+    if (open.Product == AProduct && open.OnUnplugged)
+      open.Poster->Post([onUnplugged = open.OnUnplugged, product = open.Product] { onUnplugged(product); });
+}
+
+bool TSimJoystickDevices::IsOpen(const QString& AProduct) const {
+  const std::lock_guard lock(FLock);
+  return std::any_of(FOpen.begin(), FOpen.end(),
+                     [&](const TOpen& AOpen) { return AOpen.Product.compare(AProduct, Qt::CaseInsensitive) == 0; });
+}
+
 TResult<void> TSimSpaceMouse::Open() {
   if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
   Note(QStringLiteral("3dmouse: start"));

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "platform/FoldingPoster.h"
 #include "platform/InputDevices.h"
 
 #include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 // The simulated devices write what they were asked into the journal they are
 // given (the simulated platform's, so a test sees the order of everything).
@@ -17,10 +23,36 @@ private:
   QStringList& FJournal;
 };
 
+// Controllers a test plugs in; a worker thread feeds their readings, which
+// reach the engine through the main thread like a device reader's.
+// "joysticks: connect Pad" per controller opened, "joysticks: close".
 class TSimJoystickDevices final : public IJoystickDevices, private TSimJournaling {
 public:
   explicit TSimJoystickDevices(QStringList& AJournal) : TSimJournaling(AJournal) {}
-  void CloseAll() override { Note(QStringLiteral("joysticks: close")); }
+  ~TSimJoystickDevices() override;
+  std::vector<TJoystickDescription> Connect(const QStringList& ATargets, IMainThread& AMainThread,
+                                            TJoystickSink ASink) override;
+  void CloseAll() override;
+
+  // A controller is plugged in; the next Connect finds it. Main thread.
+  void Declare(TJoystickDescription ADevice);
+  // A reading of the controller AProduct (exact name); nothing happens
+  // unless it is open. Any thread.
+  void Feed(const QString& AProduct, const TJoystickValues& AValues);
+  // The controller is pulled out: an open one reports it after its last
+  // reading. Main thread.
+  void Unplug(const QString& AProduct);
+  bool IsOpen(const QString& AProduct) const;
+
+private:
+  struct TOpen {
+    QString Product;
+    std::unique_ptr<TFoldingPoster<TJoystickValues>> Poster;
+    std::function<void(const QString&)> OnUnplugged;
+  };
+  std::vector<TJoystickDescription> FPresent;  // main thread
+  mutable std::mutex FLock;                    // Feed runs on workers: guards FOpen
+  std::vector<TOpen> FOpen;
 };
 
 class TSimSpaceMouse final : public ISpaceMouse, private TSimJournaling {

@@ -181,7 +181,7 @@ TEST_F(EngineTest, StartupTimerStartsTheComponentsInOrder) {
   engine->FOnIndicatorRefresh = [&] { ++refreshes; };
   Sim.Journal.clear();
   engine->tmrStartupTimerTimer();
-  EXPECT_EQ(Sim.Journal, (QStringList{"3dmouse: start", "udp: listen 127.0.0.1:5000", "tcp: listen 0.0.0.0:6000",
+  EXPECT_EQ(Sim.Journal, (QStringList{"joysticks: close", "3dmouse: start", "udp: listen 127.0.0.1:5000", "tcp: listen 0.0.0.0:6000",
                                       "hid: enumerate", "hid: check out Brindlewerk Virtual Joystick", "hid: enumerate",
                                       "hid: check out Brindlewerk Virtual Mouse Abs", "hid: enumerate",
                                       "hid: check out Brindlewerk Virtual Mouse Rel", "hid: enumerate", "hid: enumerate",
@@ -227,7 +227,7 @@ TEST_F(EngineTest, ShiftAtStartTurnsDevicesAndTargetingOffForGood) {
   Sim.Journal.clear();
   engine->tmrStartupTimerTimer();
   EXPECT_EQ(resets, 1);
-  EXPECT_EQ(Sim.Journal.value(0), QStringLiteral("3dmouse: stop"));
+  EXPECT_EQ(Sim.Journal.filter(QStringLiteral("3dmouse")), QStringList{QStringLiteral("3dmouse: stop")});
   engine->CloseQuery();
   const auto& saved = Sim.Settings->Keys.value(engine->Settings().AppKey);
   EXPECT_EQ(saved[QStringLiteral("DxWareEnabled")], QVariant(0));

@@ -1,6 +1,7 @@
 #include "core/Settings.h"
 #include "input/InputSubsystems.h"
 #include "platform/sim/SimDevices.h"
+#include "platform/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,97 @@ TEST(InputSubsystems, WithoutTheirDevicesHaveNothingToDo) {
   settings.UDPServerEnabled = true;
   servers.Start(settings);
   servers.StopAll();
+}
+
+}  // namespace
+
+namespace {
+
+TJoystickDescription Stick(const QString& AProduct, std::initializer_list<int> AAxes, std::int32_t AMax = 1000) {
+  TJoystickDescription device;
+  device.Product = AProduct;
+  for (int axis : AAxes) device.Axes[std::size_t(axis)] = {true, AMax};
+  return device;
+}
+
+struct TJoystickFixture {
+  QStringList Journal;
+  TSimJoystickDevices Devices{Journal};
+  TManualMainThread MainThread;
+  TJoystickInput Input{&Devices, &MainThread};
+};
+
+TEST(JoystickInput, ConnectsOnlyTargetsAndOneDevicePerProductName) {
+  TJoystickFixture f;
+  f.Devices.Declare(Stick(QStringLiteral("Throttle"), {6}));
+  f.Devices.Declare(Stick(QStringLiteral("Pad"), {0, 1}));
+  f.Devices.Declare(Stick(QStringLiteral("PAD"), {2}));  // a second device of the same name
+  f.Devices.Declare(Stick(QStringLiteral("Wheel"), {8}));
+  int changes = 0;
+  f.Input.FOnDevicesChanged = [&] { ++changes; };
+  EXPECT_EQ(f.Input.Connect({QStringLiteral("pad"), QStringLiteral("throttle"), QStringLiteral("Rudder")}), 2);
+  EXPECT_EQ(f.Input.Products(), (QStringList{"Pad", "Throttle"}));
+  EXPECT_EQ(f.Journal, (QStringList{"joysticks: connect Throttle", "joysticks: connect Pad"}));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(f.Input.Connect({QStringLiteral("Pad")}), 2) << "connected ones stay";
+  EXPECT_EQ(changes, 1);
+
+  std::vector<TExistingAxisItem> all;
+  f.Input.CalcExistingAxisList(all);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].Title, QStringLiteral("[Pad].Tx"));
+  EXPECT_EQ(all[1].Title, QStringLiteral("[Pad].Ty"));
+  EXPECT_EQ(all[1].SourceID, TAxisID::aidTy);
+  EXPECT_EQ(all[2].Title, QStringLiteral("[Throttle].Slider"));
+  EXPECT_EQ(all[2].SourceDevice, QStringLiteral("[Throttle]"));
+  EXPECT_EQ(all[2].SourceID, TAxisID::aidSlider);
+  std::vector<TExistingAxisItem> one;
+  f.Input.CalcExistingAxisList(one, 1);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].Title, QStringLiteral("[Throttle].Slider"));
+
+  f.Input.CloseAll();
+  EXPECT_TRUE(f.Input.Products().isEmpty());
+  EXPECT_EQ(f.Input.FindMotion(QStringLiteral("Pad")), nullptr);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(JoystickInput, ReadingsAreHeldToTheRangeAndShaped) {
+  TJoystickFixture f;
+  f.Devices.Declare(Stick(QStringLiteral("Pad"), {0, 1}, 511));
+  f.Input.Connect({QStringLiteral("Pad")});
+  std::vector<std::int64_t> curvedX;
+  f.Input.FOnMotion = [&](const QString&, const TJoyMotion& AMotion) { curvedX.push_back(AMotion.Axis(0).Curved); };
+  f.Devices.Feed(QStringLiteral("Pad"), {9000, -20, 77, 0, 0, 0, 0, 0, 0});
+  f.MainThread.RunPending();
+  const TJoyMotion& motion = *f.Input.FindMotion(QStringLiteral("pad"));
+  EXPECT_EQ(curvedX, std::vector<std::int64_t>{511});
+  EXPECT_EQ(motion.Axis(1).Curved, -20);
+  EXPECT_EQ(motion.Axis(2).Curved, 0) << "an axis the device lacks reads 0";
+}
+
+TEST(JoystickInput, AllDeviceCurvesGoToTheConnectedDevicesOnly) {
+  TJoystickFixture f;
+  f.Devices.Declare(Stick(QStringLiteral("Pad"), {0}));
+  f.Input.Connect({QStringLiteral("Pad"), QStringLiteral("Pedals")});
+  TDevices devices;
+  for (const QString name : {QStringLiteral("Pad"), QStringLiteral("Pedals")}) {
+    auto device = std::make_unique<TInputDevice>();
+    device->Name = name;
+    auto inverted = std::make_unique<TCurveGroup>(QStringLiteral("Inverted"), TCurveType::ctDevice);
+    inverted->Curves[0].Invert = true;
+    device->CurveGroups.List.Add(QStringLiteral("Plain"), std::make_unique<TCurveGroup>(QStringLiteral("Plain"), TCurveType::ctDevice));
+    device->CurveGroups.List.Add(QStringLiteral("Inverted"), std::move(inverted));
+    device->CurveGroups.CurrentIndex = 1;
+    devices.List.Add(name, std::move(device));
+  }
+  int motions = 0;
+  f.Input.FOnMotion = [&](const QString&, const TJoyMotion&) { ++motions; };
+  f.Devices.Feed(QStringLiteral("Pad"), {400, 0, 0, 0, 0, 0, 0, 0, 0});
+  f.MainThread.RunPending();
+  f.Input.ApplyAllDeviceCurves(devices);
+  EXPECT_EQ(motions, 2) << "one evaluation for all of a device's curves";
+  EXPECT_EQ(f.Input.FindMotion(QStringLiteral("Pad"))->Axis(0).Curved, -400);
 }
 
 }  // namespace

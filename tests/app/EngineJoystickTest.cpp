@@ -1,0 +1,197 @@
+#include "drivers/JoyReport.h"
+#include "platform/Hid.h"
+#include "tests/fixtures/SimEngine.h"
+
+#include <QTest>
+
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A stick "Pad" with X and Y (range -1000..1000) and a slider, bound in the
+// profile to output X (Tx) and output Y (Slider), output Z unbound; its
+// current curve group halves X.
+class EngineJoystickTest : public TSimEngineTest {
+protected:
+  void SetUp() override {
+    TJoystickDescription pad;
+    pad.Product = QStringLiteral("Pad");
+    pad.Axes[0] = {true, 1000};
+    pad.Axes[1] = {true, 1000};
+    pad.Axes[6] = {true, 500};
+    Sim.Joysticks->Declare(pad);
+    Engine.Create();
+    Engine.Shown();
+    Engine.Profiles().EnsureProfile();
+    TSKWProfile& profile = *Engine.Profiles().Current();
+    auto device = std::make_unique<TInputDevice>();
+    device->Name = QStringLiteral("pad");  // the profile's spelling; products match regardless of case
+    device->CurveGroups.List.Add(QStringLiteral("Default"), std::make_unique<TCurveGroup>(QStringLiteral("Default"), TCurveType::ctDevice));
+    auto half = std::make_unique<TCurveGroup>(QStringLiteral("Half"), TCurveType::ctDevice);
+    half->Curves[half->Curves.IndexOf(QStringLiteral("TX"))].ControlPoints.fill(0.5f);
+    device->CurveGroups.List.Add(QStringLiteral("Half"), std::move(half));
+    device->CurveGroups.CurrentIndex = 1;
+    const QString name = device->Name;
+    profile.Devices.List.Add(name, std::move(device));
+    Bind(profile, TAxisID::aidTx, QStringLiteral("[Pad]"), TAxisID::aidTx);
+    Bind(profile, TAxisID::aidTy, QStringLiteral("[Pad]"), TAxisID::aidSlider);
+    Bind(profile, TAxisID::aidTz, QString(), TAxisID::aidNone);  // a new profile may bind it to the 3D mouse
+    Engine.FOnDigitalAxes = [this](const QString& AProduct, const std::array<std::int64_t, 6>& ACurved) {
+      Digital.emplace_back(AProduct, ACurved);
+    };
+    Engine.tmrStartupTimerTimer();
+    Digital.clear();  // the curves applied at connection evaluated once
+  }
+
+  static void Bind(TSKWProfile& AProfile, TAxisID AOutput, const QString& ADevice, TAxisID ASource) {
+    TAxisVals& axis = *AProfile.OutputAxisGroup.Axis(AOutput);
+    axis.SourceDevice = ADevice;
+    axis.SourceKey = ADevice.isEmpty() ? QString() : ADevice + QStringLiteral(".") + QString::number(int(ASource));
+    axis.SourceID = ASource;
+  }
+
+  // Feeds one reading from a thread of its own, as a device reader does, and delivers it.
+  void FeedFromWorker(const TJoystickValues& AValues) {
+    std::thread reader([&] { Sim.Joysticks->Feed(QStringLiteral("Pad"), AValues); });
+    reader.join();
+    MainThread.RunPending();
+  }
+
+  TDriverDataJoy LastJoyReport() {
+    TDriverDataJoy sent;
+    EXPECT_TRUE(TDriverDataJoy::Unpack(Sim.Hid->LastReport(HidProductJoystick).mid(2), sent));
+    return sent;
+  }
+
+  std::vector<std::pair<QString, std::array<std::int64_t, 6>>> Digital;
+};
+
+TEST_F(EngineJoystickTest, StartupConnectsTheProfilesDevicesAndLogsIt) {
+  EXPECT_EQ(Engine.Joysticks().Products(), QStringList{QStringLiteral("Pad")});
+  EXPECT_TRUE(Sim.Journal.contains(QStringLiteral("joysticks: connect Pad")));
+  const QStringList lines = Engine.LogLines().Lines();
+  const QStringList expected{"DEVICES> Disconnecting from all targeted devices...", "DEVICES> Disconnected.",
+                             "DEVICES> Connnecting to targeted devices...", "DEVICES> Connected to 1 devices."};
+  const qsizetype at = lines.indexOf(expected.first());
+  ASSERT_GE(at, 0) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(lines.mid(at, 4), expected);
+}
+
+TEST_F(EngineJoystickTest, AReadingFromAWorkerDrivesTheVirtualJoystickThroughTheCurve) {
+  FeedFromWorker({600, 0, 0, 0, 0, 0, 250, 0, 0});
+  const TDriverDataJoy sent = LastJoyReport();
+  // X: 600 halved by the curve is 300; 300 * 32767 / 2000 + 16383 = 21298.05.
+  EXPECT_EQ(sent.Axes[0], 21298);
+  // Y follows the slider (range -500..500, identity curve): 250 * 32.767 + 16383 = 24574.75.
+  EXPECT_EQ(sent.Axes[1], 24575);
+  EXPECT_EQ(sent.Axes[2], 16383) << "an output with no source stays centred";
+  ASSERT_EQ(Digital.size(), 1u);
+  EXPECT_EQ(Digital[0].first, QStringLiteral("Pad"));
+  EXPECT_EQ(Digital[0].second, (std::array<std::int64_t, 6>{300, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(EngineJoystickTest, ReadingsFoldWhileTheMainThreadIsBusy) {
+  std::thread reader([&] {
+    for (int x = 0; x <= 1000; x += 100) Sim.Joysticks->Feed(QStringLiteral("Pad"), {x, 0, 0, 0, 0, 0, 0, 0, 0});
+  });
+  reader.join();
+  MainThread.RunPending();
+  ASSERT_EQ(Digital.size(), 1u) << "one delivery for the readings queued together";
+  EXPECT_EQ(Digital[0].second[0], 500);
+}
+
+TEST_F(EngineJoystickTest, ADeviceCurveAppliesAtOnce) {
+  FeedFromWorker({600, 0, 0, 0, 0, 0, 0, 0, 0});
+  Digital.clear();
+  TCurve steep;
+  steep.Axis = QStringLiteral("TX");
+  steep.ControlPoints.fill(1.5f);
+  const TDevices& devices = Engine.Profiles().Current()->Devices;
+  Engine.Joysticks().ApplyCurveToController(devices, 0, steep);
+  ASSERT_EQ(Digital.size(), 1u) << "recomputed from the last reading";
+  EXPECT_EQ(Digital[0].second[0], 900);
+  // -1 is the selected device: none is selected, so nothing happens.
+  steep.ControlPoints.fill(1.0f);
+  Engine.Joysticks().ApplyCurveToController(devices, -1, steep);
+  EXPECT_EQ(Digital.size(), 1u);
+  Engine.Joysticks().SetSelectedDevice(QStringLiteral("PAD"));
+  Engine.Joysticks().ApplyCurveToController(devices, -1, steep);
+  ASSERT_EQ(Digital.size(), 2u);
+  EXPECT_EQ(Digital[1].second[0], 600);
+}
+
+TEST_F(EngineJoystickTest, MotionIsIgnoredWhileDevicesArePaused) {
+  ASSERT_TRUE(Engine.Scripts().NewMacro(QStringLiteral("Hold")).Ok);
+  Engine.Scripts().AddScriptLines(0, -1, {QStringLiteral("LOCK")});
+  Engine.Macros().StartMacro(0, QStringLiteral("Hold"));
+  for (int i = 0; i < 500 && !Engine.Macros().DevicePaused(); ++i) {
+    MainThread.RunPending();
+    QTest::qWait(2);
+  }
+  ASSERT_TRUE(Engine.Macros().DevicePaused());
+  Sim.Hid->ClearReports();
+  FeedFromWorker({600, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_TRUE(Sim.Hid->LastReport(HidProductJoystick).isEmpty());
+  EXPECT_TRUE(Digital.empty());
+}
+
+TEST_F(EngineJoystickTest, AnOutputWhoseDeviceIsNotConnectedGoesToTheLowEnd) {
+  FeedFromWorker({600, 0, 0, 0, 0, 0, 250, 0, 0});
+  Engine.Joysticks().CloseAll();
+  EXPECT_FALSE(Sim.Joysticks->IsOpen(QStringLiteral("Pad")));
+  Sim.Joysticks->Feed(QStringLiteral("Pad"), {0, 0, 0, 0, 0, 0, 0, 0, 0});  // closed: goes nowhere
+  EXPECT_EQ(MainThread.RunPending(), 0);
+  Engine.DriverLinks().Joystick().SendJoyState();
+  const TDriverDataJoy sent = LastJoyReport();
+  EXPECT_EQ(sent.Axes[0], 0);
+  EXPECT_EQ(sent.Axes[1], 0);
+  EXPECT_EQ(sent.Axes[2], 16383);
+}
+
+TEST_F(EngineJoystickTest, UnpluggedDeviceKeepsItsLastValuesAndIgnoresLaterOnes) {
+  FeedFromWorker({600, 0, 0, 0, 0, 0, 0, 0, 0});
+  Sim.Joysticks->Unplug(QStringLiteral("Pad"));
+  MainThread.RunPending();
+  EXPECT_FALSE(Engine.Joysticks().IsActive(QStringLiteral("Pad")));
+  FeedFromWorker({-600, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Digital.size(), 1u);
+  Engine.DriverLinks().Joystick().SendJoyState();
+  EXPECT_EQ(LastJoyReport().Axes[0], 21298);
+  // The next reconnect finds it gone.
+  Engine.ConnectDevices();
+  EXPECT_TRUE(Engine.Joysticks().Products().isEmpty());
+  Engine.DriverLinks().Joystick().SendJoyState();
+  EXPECT_EQ(LastJoyReport().Axes[0], 0);
+}
+
+TEST_F(EngineJoystickTest, SmoothingSettlesEvery30msWhileTheStickRests) {
+  Engine.Joysticks().SetSmoothing(QStringLiteral("Pad"), true);
+  Engine.Joysticks().SetSmoothingDepth(QStringLiteral("Pad"), 3);
+  FeedFromWorker({900, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(Digital.size(), 1u);
+  EXPECT_EQ(Digital.back().second[0], 450) << "average of one reading, halved";
+  Sim.Timers->Advance(29ms);
+  EXPECT_EQ(Digital.size(), 1u);
+  Sim.Timers->Advance(1ms);
+  ASSERT_EQ(Digital.size(), 2u);
+  EXPECT_EQ(Digital.back().second[0], 450);
+  // A new reading restarts the timer: the average then moves one step per tick.
+  Sim.Timers->Advance(20ms);
+  FeedFromWorker({0, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(Digital.back().second[0], 300) << "(900 + 900 + 0) / 3, halved";
+  Sim.Timers->Advance(29ms);
+  EXPECT_EQ(Digital.size(), 3u);
+  Sim.Timers->Advance(1ms);
+  EXPECT_EQ(Digital.back().second[0], 150) << "(900 + 0 + 0) / 3, halved";
+  Sim.Timers->Advance(30ms);
+  EXPECT_EQ(Digital.back().second[0], 0);
+  EXPECT_EQ(LastJoyReport().Axes[0], 16383);
+  Engine.Joysticks().SetSmoothing(QStringLiteral("Pad"), false);
+  const std::size_t settled = Digital.size();
+  Sim.Timers->Advance(100ms);
+  EXPECT_EQ(Digital.size(), settled);
+}
+
+}  // namespace
