@@ -265,6 +265,7 @@ void TEngine::ApplyCurveGroup(const QString& AReference) {
       break;
     case TCurveGroupTarget::TKind::gkDevice:
       profile->Devices.List[target.DeviceIndex].CurveGroups.CurrentIndex = target.GroupIndex;
+      FJoysticks.ApplyAllDeviceCurves(profile->Devices);
       break;
   }
   // The selected groups live here; the part that shows them follows.

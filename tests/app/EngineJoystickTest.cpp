@@ -122,6 +122,17 @@ TEST_F(EngineJoystickTest, ADeviceCurveAppliesAtOnce) {
   EXPECT_EQ(Digital[1].second[0], 600);
 }
 
+// A script's switch to another of the device's groups changes the next word.
+TEST_F(EngineJoystickTest, ACurveGroupSwitchChangesTheNextWord) {
+  FeedFromWorker({600, 0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(LastJoyReport().Axes[0], 21298);
+  Engine.ApplyCurveGroup(QStringLiteral("[Pad].Default"));
+  EXPECT_EQ(Engine.Profiles().Current()->Devices.List[0].CurveGroups.CurrentIndex, 0);
+  FeedFromWorker({601, 0, 0, 0, 0, 0, 0, 0, 0});
+  // The identity curve: 601 * 32767 / 2000 + 16383 = 26229.48.
+  EXPECT_EQ(LastJoyReport().Axes[0], 26229);
+}
+
 TEST_F(EngineJoystickTest, MotionIsIgnoredWhileDevicesArePaused) {
   ASSERT_TRUE(Engine.Scripts().NewMacro(QStringLiteral("Hold")).Ok);
   Engine.Scripts().AddScriptLines(0, -1, {QStringLiteral("LOCK")});
