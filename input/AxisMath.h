@@ -69,3 +69,17 @@ private:
   int FNext = 0;  // where the next value goes once the buffer is full
   std::int64_t FAverage = 0;
 };
+
+// What every shaped axis holds: its shaping settings and curve, its
+// smoothing buffer and the values of the last evaluation. AEnabled sets
+// whether the axis and its curve start switched on.
+struct TShapedAxis {
+  explicit TShapedAxis(bool AEnabled) : Enabled(AEnabled), CurveEnabled(AEnabled) { ControlPoints.fill(1.0f); }
+
+  bool Enabled;  // a disabled axis reads 0
+  TShaping Shaping;
+  bool CurveEnabled;
+  TCurvePoints ControlPoints;
+  TMotionRawBuffer Buffer;
+  std::int64_t Raw = 0, Adjusted = 0, LastAdjusted = 0, Curved = 0;
+};

@@ -6,17 +6,9 @@
 #include <array>
 #include <cstdint>
 
-// One axis of the 3D mouse: shaping settings and curve, and the values of
-// the last processing. An axis delivers 0 until a curve enables it.
-struct TDxWareAxis {
-  bool Enabled = false;
-  TShaping Shaping;
-  bool CurveEnabled = false;
-  TCurvePoints ControlPoints;
-  TMotionRawBuffer Buffer;
-  std::int64_t Raw = 0, Adjusted = 0, LastAdjusted = 0, Curved = 0;
-
-  TDxWareAxis() { ControlPoints.fill(1.0f); }
+// One axis of the 3D mouse; it delivers 0 until a curve enables it.
+struct TDxWareAxis : TShapedAxis {
+  TDxWareAxis() : TShapedAxis(false) {}
 };
 
 // The 3D mouse's motion: six axes Tx, Ty, Tz, Rx, Ry, Rz over one range

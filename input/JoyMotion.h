@@ -9,20 +9,12 @@
 #include <optional>
 
 // One motion axis of a joystick: its range and alignment as the device
-// reports them, its shaping settings and curve, and the values of the last
-// evaluation.
-struct TJoyAxis {
+// reports them besides what every shaped axis holds. It starts switched on.
+struct TJoyAxis : TShapedAxis {
+  TJoyAxis() : TShapedAxis(true) {}
   bool Exists = false;  // the device has this axis
   std::int64_t Min = 0, Max = 0;
   TCurveAlignment Alignment = TCurveAlignment::caCenter;
-  bool Enabled = true;  // a disabled axis reads 0
-  TShaping Shaping;
-  bool CurveEnabled = true;
-  TCurvePoints ControlPoints;
-  TMotionRawBuffer Buffer;
-  std::int64_t Raw = 0, Adjusted = 0, LastAdjusted = 0, Curved = 0;
-
-  TJoyAxis() { ControlPoints.fill(1.0f); }
 };
 
 // The shaper of one joystick: nine axes in the order Tx, Ty, Tz, Rx, Ry, Rz,
