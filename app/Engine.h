@@ -187,4 +187,6 @@ public:
   // become the output mapping's: copied into the current profile, which is
   // saved at once, the sources resolved anew and the observers told.
   void ApplyOutputSources(const TDeviceAxisGroup& AGroup);
+  // An observer that goes before the engine leaves here first.
+  void RemoveProfileObserver(IProfileObservers& AObserver) { std::erase(FObservers, &AObserver); }
 };
