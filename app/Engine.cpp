@@ -339,3 +339,13 @@ void TEngine::SendKeyboardText(const QString& AText, int ADownDelay, int AInterk
   FDriverLinks.KeyboardSendText(AText, FSettings.ProfileTargetsEnabled, profile->TargetApp, ADownDelay,
                                 AInterkeyDelay, profile->TargetDelay);
 }
+
+void TEngine::ApplyOutputSources(const TDeviceAxisGroup& AGroup) {
+  CopyOutputSources(AGroup, FOutputAxisGroup);
+  if (TSKWProfile* profile = FProfiles.Current()) {
+    profile->ApplyOutputAxisGroup(FOutputAxisGroup);
+    FProfiles.Store().SaveCurrent();
+  }
+  FOutputMapping.Resolve(FOutputAxisGroup);
+  ApplyOutputAxisGroup();
+}

@@ -193,4 +193,12 @@ private:
 
   // Last, so that it goes first: stopping its tasks may still log.
   TMacroControl FMacros;
+
+public:
+  // The bindings of AGroup (axis titles and sources, button and hat sources)
+  // become the output mapping's: copied into the current profile, which is
+  // saved at once, the sources resolved anew and the observers told.
+  void ApplyOutputSources(const TDeviceAxisGroup& AGroup);
+  // An observer that goes before the engine leaves here first.
+  void RemoveProfileObserver(IProfileObservers& AObserver) { std::erase(FObservers, &AObserver); }
 };

@@ -5,6 +5,24 @@
 
 #include <initializer_list>
 
+// The "Ok", "Clear", "Cancel" row of a selection dialog, "Ok" the default.
+struct TOkClearCancel {
+  explicit TOkClearCancel(QWidget* AParent) {
+    const auto make = [AParent](const char* ACaption, const char* AName) {
+      auto* button = new QPushButton(QLatin1String(ACaption), AParent);
+      button->setObjectName(QLatin1String(AName));
+      return button;
+    };
+    Ok = make("Ok", "btnOk");
+    Clear = make("Clear", "btnClear");
+    Cancel = make("Cancel", "btnCancel");
+    Ok->setDefault(true);
+  }
+  QPushButton* Ok;
+  QPushButton* Clear;
+  QPushButton* Cancel;
+};
+
 // The buttons of a dialog, right-aligned in one row.
 inline QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> AButtons) {
   auto* row = new QHBoxLayout;

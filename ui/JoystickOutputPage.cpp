@@ -1,15 +1,22 @@
 #include "ui/JoystickOutputPage.h"
 
+#include "app/ActionRules.h"
 #include "app/Engine.h"
 #include "core/AxisCommon.h"
+#include "core/ScriptCommand.h"
 #include "ui/AxisDisplay.h"
 #include "ui/DriverParts.h"
+#include "ui/PanelParts.h"
+#include "ui/SelectAxis.h"
+#include "ui/SelectButtons.h"
+#include "ui/SimpleMessage.h"
 
 #include <QGroupBox>
 #include <QMenu>
 #include <QVBoxLayout>
 
-TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent) : QWidget(AParent), FEngine(AEngine) {
+TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent)
+    : QWidget(AParent), FEdits(AEngine), FEngine(AEngine) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   auto* sent = new QGroupBox(QStringLiteral("Sent to Joystick Driver"), this);
@@ -49,6 +56,14 @@ TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent) : Q
   connect(axOutput, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { pumOutputJoystick->popup(axOutput->mapToGlobal(APos)); });
 
+  connect(axOutput, &bwkTsAxis32::Clicked, this, &TJoystickOutputPage::SelectionChanged);
+  connect(axOutput, &bwkTsAxis32::DoubleClicked, this, [this] {
+    emit SelectionChanged();
+    EditSource();
+  });
+  FEngine.AddProfileObserver(*this);
+  RetitleItems();
+
   tmrRefresh = new TWhileShownTimer(FEngine, this, RefreshInterval, [this] {
     // Nobody sees a minimised window: skip the work of drawing it.
     if (!window()->isMinimized()) Refresh();
@@ -67,3 +82,71 @@ void TJoystickOutputPage::Refresh() {
   axOutput->SetShowVal(FEngine.Settings().HIDShowAxisValues);
   axOutput->UpdateValues(axes, group.Buttons, group.Hat);
 }
+
+TJoystickOutputPage::~TJoystickOutputPage() { FEngine.RemoveProfileObserver(*this); }
+
+void TJoystickOutputPage::RetitleItems() {
+  const TDeviceAxisGroup& group = FEngine.OutputAxisGroup();
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  for (int k = 0; k < TDeviceAxisGroup::ButtonCount; ++k) {
+    const TAxisVals& button = group.ButtonList()[k];
+    axOutput->SetItem(false, k, OutputItemTitle(button, profile), button.Enabled);
+  }
+  for (int h = 0; h < TDeviceAxisGroup::HatCount; ++h) {
+    const TAxisVals& hat = group.HatList()[h];
+    axOutput->SetItem(true, h, OutputItemTitle(hat, profile), hat.Enabled);
+  }
+}
+
+TAxisVals TJoystickOutputPage::Selection() const {
+  TAxisVals item = axOutput->Selected();
+  // The selection is a copy taken at the click: the titles may have changed since.
+  if (item.ID == TAxisID::aidButton && item.ButtonNum >= 0 && item.ButtonNum < int(axOutput->ButtonItems().size()))
+    item.Title = axOutput->ButtonItems()[item.ButtonNum].Title;
+  else if (item.ID == TAxisID::aidHat && item.HatNum >= 0 && item.HatNum < int(axOutput->HatItems().size()))
+    item.Title = axOutput->HatItems()[item.HatNum].Title;
+  else if (const TAxisVals* axis = FEngine.OutputAxisGroup().Axis(item.ID))
+    item.Title = axis->Title;
+  return item;
+}
+
+void TJoystickOutputPage::FillActionInputs(TActionInputs& AInputs) const {
+  const TAxisVals item = Selection();
+  AInputs.OutputSelection = item.ID;
+  AInputs.OutputTitle = item.Title;
+}
+
+void TJoystickOutputPage::EditSource() {
+  const TAxisVals item = Selection();
+  if (item.ID == TAxisID::aidNone || item.Title.contains(QStringLiteral("Macros:"))) return;
+  if (item.ID == TAxisID::aidButton || item.ID == TAxisID::aidHat) {
+    const bool hat = item.ID == TAxisID::aidHat;
+    TDeviceAxisGroup group = FEngine.OutputAxisGroup();
+    const TAxisVals* entry = OutputEntryOf(group, item);
+    if (entry == nullptr) return;
+    TfrmSelectButtons dialog(this, hat ? TButtonSelectType::stHat : TButtonSelectType::stButton);
+    dialog.setWindowTitle(hat ? QStringLiteral("Select Source Device and Button for Hat ") + HatPositionName(item.HatNum)
+                              : QStringLiteral("Select Source Device and Button for Button B%1").arg(item.ButtonNum + 1, 3, 10, QLatin1Char('0')));
+    dialog.Add(entry->SourceKey);
+    if (dialog.exec() != QDialog::Accepted) return;
+    FEdits.SetButtonSource(item, dialog.Clear() ? std::nullopt : std::optional<QString>(dialog.Button()));
+    return;
+  }
+  const QString title = item.Title.isEmpty() ? AxisName(item.ID) : item.Title;
+  // Only the 3D mouse's axes are offered: no joystick input lists its axes yet.
+  TfrmSelectAxis dialog(this, QStringLiteral("Select Source Device and Axis for ") + title, ExistingAxisList());
+  if (dialog.exec() != QDialog::Accepted) return;
+  FEdits.SetAxisSource(item.ID, dialog.Clear() ? nullptr : dialog.Selected());
+}
+
+void TJoystickOutputPage::ClearSource() { FEdits.ClearSource(Selection()); }
+
+void TJoystickOutputPage::ClearAllSources() {
+  if (!bwkTDialogSimpleMessage::Ask(this, QStringLiteral("Clear All Sources"),
+                                    QStringLiteral("Are you sure you want clear Sources for all Axis, Hat and Buttons?"),
+                                    QString()))
+    return;
+  FEdits.ClearAllSources();
+}
+
+void TJoystickOutputPage::Bind(std::optional<TBindSide> ASide) { ShowOutcome(this, FEdits.Bind(Selection(), ASide)); }

@@ -271,6 +271,14 @@ void TfrmMain::WireOutputActions() {
   for (const char* name : {"actOutputKeyboardClearLog", "actOutputKeyboardClear"})
     FActions->Wire(QLatin1String(name), this, [this] { FKeyboardOutput->Memo()->clear(); });
   FActions->Wire(QStringLiteral("actOutputKeyboardResetDriver"), this, [&links] { links.ResetKeyboard(); });
+
+  FActions->Wire(QStringLiteral("actOutputEditSource"), this, [this] { FJoystickOutput->EditSource(); });
+  FActions->Wire(QStringLiteral("actOutputClearSource"), this, [this] { FJoystickOutput->ClearSource(); });
+  FActions->Wire(QStringLiteral("actOutputClearAllSources"), this, [this] { FJoystickOutput->ClearAllSources(); });
+  FActions->Wire(QStringLiteral("actOutputBindButtonOrHat"), this, [this] { FJoystickOutput->Bind(std::nullopt); });
+  FActions->Wire(QStringLiteral("actOutputBindAxisLeft"), this, [this] { FJoystickOutput->Bind(TBindSide::bsLeft); });
+  FActions->Wire(QStringLiteral("actOutputBindAxisBoth"), this, [this] { FJoystickOutput->Bind(TBindSide::bsBoth); });
+  FActions->Wire(QStringLiteral("actOutputBindAxisRight"), this, [this] { FJoystickOutput->Bind(TBindSide::bsRight); });
 }
 
 void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
@@ -484,6 +492,13 @@ void TfrmMain::ShowNotices() {
 }
 
 void TfrmMain::ConnectPanels() {
+  connect(FJoystickOutput, &TJoystickOutputPage::SelectionChanged, this, &TfrmMain::UpdateActionStates);
+  // The output display's pop-up offers the Joystick menu's entries above its own.
+  QMenu* joystickPopup = FJoystickOutput->PopupMenu();
+  QAction* first = joystickPopup->actions().value(0);
+  for (QAction* action : FActions->Menu(QStringLiteral("mnuOutputJoystick"))->actions())
+    joystickPopup->insertAction(first, action);
+  joystickPopup->insertSeparator(first);
   connect(FMacros, &TMacroPanel::ActionInputsChanged, this, &TfrmMain::UpdateActionStates);
   connect(FDxWarePage->CurveGroups(), &TCurveGroupList::Listed, this, &TfrmMain::UpdateActionStates);
   connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
@@ -498,6 +513,7 @@ void TfrmMain::ConnectPanels() {
 void TfrmMain::RefreshProfileViews() {
   // The profile box loads profiles itself: the output bindings follow here.
   FEngine.LoadOutputAxisGroup();
+  FJoystickOutput->RetitleItems();
   FProfileBox->Refresh();
   FNotes->Refresh();
   FMacros->Refresh();
@@ -511,6 +527,7 @@ void TfrmMain::UpdateActionStates() {
   inputs.ProfileCount = FProfileBox->Count();
   inputs.DxCurveGroupCount = FDxWarePage->CurveGroups()->topLevelItemCount();
   FMacros->FillActionInputs(inputs);
+  FJoystickOutput->FillActionInputs(inputs);
   const QHash<QString, bool> states = EvaluateActionRules(inputs);
   // Only what this build has wired follows the rules; the rest stays disabled.
   for (const QString& name : FActions->Wired()) FActions->Action(name)->setEnabled(states.value(name, true));

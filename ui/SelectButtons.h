@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What the button capture dialog is asked for.
+enum class TButtonSelectType : std::uint8_t { stDown, stUp, stMulti, stVoiceMute, stButton, stHat };
+
+// The button capture dialog: the controller's buttons fill its read-only
+// field through Add while it is shown. "Ok" takes only a non-empty field;
+// "Clear" empties the field, except in mode stButton, where it closes with
+// the clear flag set; "Cancel" and Escape close without a result.
+class TfrmSelectButtons final : public QDialog {
+  Q_OBJECT
+public:
+  explicit TfrmSelectButtons(QWidget* AParent, TButtonSelectType AMode = TButtonSelectType::stDown);
+
+  TButtonSelectType Mode() const { return FMode; }
+  void SetMode(TButtonSelectType AMode);
+  // The accepted text; empty until "Ok".
+  QString Button() const { return FButton; }
+  // Set when "Clear" closed the dialog in mode stButton.
+  bool Clear() const { return FClear; }
+  // A press while the dialog is shown: AButton replaces the field.
+  void Add(const QString& AButton);
+
+  QLabel* lblInstruction;
+  QLineEdit* txtButton;
+  QPushButton* btnOk;
+  QPushButton* btnClear;
+  QPushButton* btnCancel;
+
+protected:
+  void showEvent(QShowEvent* AEvent) override;
+
+private:
+  TButtonSelectType FMode;
+  QString FButton;
+  bool FClear = false;
+};
