@@ -134,7 +134,10 @@ void TJoystickOutputPage::EditSource() {
   }
   const QString title = item.Title.isEmpty() ? AxisName(item.ID) : item.Title;
   // Only the 3D mouse's axes are offered: no joystick input lists its axes yet.
-  TfrmSelectAxis dialog(this, QStringLiteral("Select Source Device and Axis for ") + title, ExistingAxisList());
+  // The 3D mouse's axes first, then those of every connected joystick.
+  std::vector<TExistingAxisItem> joystickAxes;
+  FEngine.Joysticks().CalcExistingAxisList(joystickAxes);
+  TfrmSelectAxis dialog(this, QStringLiteral("Select Source Device and Axis for ") + title, ExistingAxisList(joystickAxes));
   if (dialog.exec() != QDialog::Accepted) return;
   FEdits.SetAxisSource(item.ID, dialog.Clear() ? nullptr : dialog.Selected());
 }

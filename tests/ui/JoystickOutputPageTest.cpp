@@ -89,6 +89,26 @@ TEST_F(JoystickOutputPageTest, DoubleClickOnAnAxisChoosesItsSource) {
   EXPECT_TRUE(Group().Axis(TAxisID::aidTx)->SourceDevice.isEmpty());
 }
 
+TEST_F(JoystickOutputPageTest, ConnectedJoysticksOfferTheirAxesAfterThe3DMouse) {
+  TJoystickDescription pad;
+  pad.Product = QStringLiteral("Pad");
+  pad.Axes[0] = {true, 1000};
+  pad.Axes[6] = {true, 1000};
+  Sim.Joysticks->Declare(pad);
+  auto device = std::make_unique<TInputDevice>();
+  device->Name = QStringLiteral("Pad");
+  Engine.Profiles().Current()->Devices.List.Add(QStringLiteral("Pad"), std::move(device));
+  Engine.ConnectDevices();
+  Click(TAxisRowKind::rkGauge, 0);
+  QStringList offered;
+  WhenOpen<TfrmSelectAxis>([&](TfrmSelectAxis* ADialog) {
+    for (int i = 0; i < ADialog->lbAxes->count(); ++i) offered << ADialog->lbAxes->item(i)->text();
+    ADialog->reject();
+  });
+  Action("actOutputEditSource")->trigger();
+  EXPECT_EQ(offered.mid(6), (QStringList{"[Pad].Tx", "[Pad].Slider"}));
+}
+
 TEST_F(JoystickOutputPageTest, ButtonSourceIsCapturedAndShownInTheItemTitle) {
   Click(TAxisRowKind::rkButtonItem, 4);
   EXPECT_TRUE(Action("actOutputBindButtonOrHat")->isEnabled());
