@@ -1,5 +1,7 @@
 #include "core/MouseScale.h"
 
+#include "core/Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,8 +25,7 @@ TEdges WithOrigin(const QRect& ARect) {
 int Scale(qint64 AOffset, qint64 ASpan) {
   if (ASpan <= 0) return 0;
   const float factor = float(MouseAbsScale) / float(ASpan);
-  // The default rounding mode rounds ties to even.
-  return int(std::nearbyint(double(AOffset) * double(factor)));
+  return int(RoundHalfEven(double(AOffset) * double(factor)));
 }
 
 }  // namespace

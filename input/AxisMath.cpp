@@ -4,16 +4,6 @@
 #include <cmath>
 #include <optional>
 
-std::int64_t RoundHalfEven(double AValue) {
-  // nearbyint rounds in the current mode, which is to nearest-even unless
-  // someone changed it; do it by hand so the result never depends on that.
-  const double floor = std::floor(AValue);
-  const double fraction = AValue - floor;
-  double result = floor;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) result = floor + 1.0;
-  return static_cast<std::int64_t>(result);
-}
-
 std::int64_t ShapeAxis(std::int64_t ARaw, std::int64_t AMin, std::int64_t AMax, const TShaping& AShaping) {
   if (AMax <= AMin) return 0;
   // Raw values and trims come from devices and files: in 64 bits neither a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AxisCommon.h"
+#include "core/Rounding.h"
 
 #include <array>
 #include <cstdint>
@@ -13,8 +14,6 @@
 
 using TCurvePoints = std::array<float, 21>;
 
-// Rounds to nearest, ties to even (2.5 -> 2, -4.5 -> -4).
-std::int64_t RoundHalfEven(double AValue);
 
 // The shaping settings of one axis.
 struct TShaping {
