@@ -166,7 +166,7 @@ TEST(JoystickInput, AllDeviceCurvesGoToTheConnectedDevicesOnly) {
   f.Devices.Declare(Stick(QStringLiteral("Pad"), {0}));
   f.Input.Connect({QStringLiteral("Pad"), QStringLiteral("Pedals")});
   TDevices devices;
-  for (const QString name : {QStringLiteral("Pad"), QStringLiteral("Pedals")}) {
+  for (const QString& name : {QStringLiteral("Pad"), QStringLiteral("Pedals")}) {
     auto device = std::make_unique<TInputDevice>();
     device->Name = name;
     auto inverted = std::make_unique<TCurveGroup>(QStringLiteral("Inverted"), TCurveType::ctDevice);
