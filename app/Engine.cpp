@@ -8,6 +8,43 @@
 
 #include <unistd.h>
 
+namespace {
+
+// One gauge of a display group: the reading above, the curved value below.
+void ShowAxis(TAxisVals& AAxis, TAxisID AID, bool AVisible, std::int64_t AMin, std::int64_t AMax, std::int64_t AVal,
+              std::int64_t ACurved, bool AEnabled, TCurveAlignment AAlignment) {
+  AAxis.Title = AxisName(AID);
+  AAxis.Visible = AVisible;
+  AAxis.Min = int(AMin);
+  AAxis.Max = int(AMax);
+  AAxis.Val = int(AVal);
+  AAxis.Curved = int(ACurved);
+  AAxis.Enabled = AEnabled;
+  AAxis.Alignment = AAlignment;
+}
+
+void ShowJoystick(const TJoyMotion& AMotion, TDeviceAxisGroup& AGroup) {
+  for (int i = 0; i < TJoyMotion::AxisCount; ++i) {
+    const TJoyAxis& axis = AMotion.Axis(i);
+    ShowAxis(*AGroup.Axis(TAxisID(i)), TAxisID(i), axis.Exists, axis.Min, axis.Max, AMotion.LastRaw()[std::size_t(i)],
+             axis.Curved, axis.ShownEnabled, axis.Alignment);
+  }
+}
+
+void ShowDxWare(const TDxWareMotion& AMotion, TDeviceAxisGroup& AGroup) {
+  for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
+    if (i >= TDxWareMotion::AxisCount) {
+      AGroup.Axis(TAxisID(i))->Visible = false;
+      continue;
+    }
+    const TDxWareAxis& axis = AMotion.Axis(i);
+    ShowAxis(*AGroup.Axis(TAxisID(i)), TAxisID(i), true, AMotion.Min(), AMotion.Max(), axis.Raw, axis.Curved,
+             axis.Enabled, TCurveAlignment::caCenter);
+  }
+}
+
+}  // namespace
+
 TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
     : FPlatform(APlatform),
       FMainThread(AMainThread),
@@ -17,7 +54,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
                    [this] { return FShuttingDownPreparation || FShuttingDown; }),
       FOutputMapping([this](const QString& AProduct) { return FJoysticks.FindMotion(AProduct); }),
       FJoysticks(APlatform.Joysticks.get(), &AMainThread, APlatform.Timers.get()),
-      FDxWare(APlatform.SpaceMouse.get()),
+      FDxWare(APlatform.SpaceMouse.get(), &AMainThread),
       FVoice(APlatform.Speech.get()),
       FServers(APlatform.TriggerListeners.get()),
       FContext(bwkTAppContextJoy::StickweaveContext),
@@ -32,6 +69,8 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
   // The mapping keeps pointers into the connected devices' shapers: it looks again whenever one comes or goes.
   FJoysticks.FOnDevicesChanged = [this] { FOutputMapping.Resolve(FOutputAxisGroup); };
   FJoysticks.FOnMotion = [this](const QString& AProduct, const TJoyMotion& AMotion) { JoystickMotion(AProduct, AMotion); };
+  FDxWare.FOnMotion = [this](const TDxWareMotion& AMotion) { DxWareMotion(AMotion); };
+  FDxWare.FOnZero = [this] { DxWareZero(); };
   FJoysticks.FOnLog = [this](TLogType AType, const QString& AText) { Log(AType, AText); };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
@@ -234,11 +273,81 @@ void TEngine::ConnectDevices() {
 
 void TEngine::JoystickMotion(const QString& AProduct, const TJoyMotion& AMotion) {
   if (FMacros.DevicePaused()) return;
+  if (AProduct.compare(FJoysticks.SelectedDevice(), Qt::CaseInsensitive) == 0) ShowJoystick(AMotion, FDeviceAxisGroup);
   FDriverLinks.Joystick().SendJoyState();
   if (!FOnDigitalAxes) return;
   std::array<std::int64_t, 6> curved{};
   for (int i = 0; i < 6; ++i) curved[std::size_t(i)] = AMotion.Axis(i).Curved;
   FOnDigitalAxes(AProduct, curved);
+}
+
+void TEngine::DxWareMotion(const TDxWareMotion& AMotion) {
+  if (FMacros.DevicePaused() || FCloseAttempted) return;
+  ShowDxWare(AMotion, FDxWareAxisGroup);
+  const std::array<std::int64_t, 6> curved = AMotion.Curved();
+  FOutputMapping.CalcJoyPos(curved, AMotion.Min(), AMotion.Max());
+  FDriverLinks.Joystick().SendJoyState();
+  if (FOnDigitalAxes) FOnDigitalAxes(QStringLiteral("DxWare"), curved);
+}
+
+void TEngine::DxWareZero() {
+  if (FMacros.DevicePaused() || FCloseAttempted) return;
+  // At rest the virtual joystick centres whatever the curves make of 0.
+  FOutputMapping.CalcJoyPos({}, -TDxWareInput::Range, TDxWareInput::Range);
+  FDriverLinks.Joystick().SendJoyState();
+}
+
+void TEngine::SetSelectedDevice(const QString& AProduct) {
+  FJoysticks.SetSelectedDevice(AProduct);
+  FDeviceAxisGroup = TDeviceAxisGroup();
+  if (const TJoyMotion* motion = FJoysticks.FindMotion(AProduct)) ShowJoystick(*motion, FDeviceAxisGroup);
+}
+
+const TCurveGroup* TEngine::DxWareCurveGroup() const {
+  const TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr) return nullptr;
+  const TCurveGroups& groups = profile->CurveGroups;
+  if (groups.CurrentIndex < 0 || groups.CurrentIndex >= groups.List.Count()) return nullptr;
+  return &groups.List[groups.CurrentIndex];
+}
+
+void TEngine::SelectDxWareCurveGroup(int AIndex) {
+  TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr) return;
+  profile->CurveGroups.CurrentIndex = AIndex;
+  FDxWare.ApplyCurves(DxWareCurveGroup());
+}
+
+void TEngine::SelectDeviceCurveGroup(int ADeviceIndex, int AGroupIndex) {
+  TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr || ADeviceIndex < 0 || ADeviceIndex >= profile->Devices.List.Count()) return;
+  TCurveGroups& groups = profile->Devices.List[ADeviceIndex].CurveGroups;
+  groups.CurrentIndex = AGroupIndex;
+  if (AGroupIndex < 0 || AGroupIndex >= groups.List.Count()) return;
+  const TCurveGroup& group = groups.List[AGroupIndex];
+  for (int i = 0; i < group.Curves.Count(); ++i)
+    FJoysticks.ApplyCurveToController(profile->Devices, ADeviceIndex, group.Curves[i]);
+}
+
+void TEngine::ApplyEditedCurve(const TCurveAddress& AAddress, const TCurve& ACurve) {
+  TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr) return;
+  if (AAddress.Type == TCurveType::ctDxWare) {
+    const TCurveGroup* selected = DxWareCurveGroup();
+    if (selected != nullptr && selected == FindCurveGroup(*profile, AAddress)) FDxWare.ApplyCurve(ACurve);
+    return;
+  }
+  const int device = profile->Devices.List.IndexOf(AAddress.DeviceName);
+  if (device < 0) return;
+  const TCurveGroups& groups = profile->Devices.List[device].CurveGroups;
+  const bool current = groups.CurrentIndex >= 0 && groups.CurrentIndex < groups.List.Count() &&
+                       &groups.List[groups.CurrentIndex] == FindCurveGroup(*profile, AAddress);
+  if (current) FJoysticks.ApplyCurveToController(profile->Devices, device, ACurve);
+}
+
+void TEngine::ApplyDxWareSetup() {
+  FDxWare.ApplySettings(FSettings.DxWareSmoothing, FSettings.DxWareSmoothingDepth);
+  FDxWare.ApplyCurves(DxWareCurveGroup());
 }
 
 void TEngine::ClearLog() {
@@ -261,11 +370,10 @@ void TEngine::ApplyCurveGroup(const QString& AReference) {
       Log(TLogType::ltScript, target.Error);
       return;
     case TCurveGroupTarget::TKind::gkDxWare:
-      profile->CurveGroups.CurrentIndex = target.GroupIndex;
+      SelectDxWareCurveGroup(target.GroupIndex);
       break;
     case TCurveGroupTarget::TKind::gkDevice:
-      profile->Devices.List[target.DeviceIndex].CurveGroups.CurrentIndex = target.GroupIndex;
-      FJoysticks.ApplyAllDeviceCurves(profile->Devices);
+      SelectDeviceCurveGroup(target.DeviceIndex, target.GroupIndex);
       break;
   }
   // The selected groups live here; the part that shows them follows.
@@ -302,7 +410,9 @@ void TEngine::ApplyDxWareEnabled() {
     FDxWare.Stop();
     return;
   }
-  LogIfFailed(TLogType::lt3DxWare, FDxWare.Start());
+  const TResult<void> started = FDxWare.Start();
+  LogIfFailed(TLogType::lt3DxWare, started);
+  if (started) ApplyDxWareSetup();
 }
 
 void TEngine::LogIfFailed(TLogType ALogType, const TResult<void>& AResult) {

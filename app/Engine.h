@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "drivers/DriverLinks.h"
+#include "input/CurveEdits.h"
 #include "input/InputSubsystems.h"
 #include "macros/MacroControl.h"
 #include "platform/MainThread.h"
@@ -105,6 +106,24 @@ public:
   // applies each one's current curve group. Start-up and every profile load.
   void ConnectDevices();
   TDxWareInput& DxWare() { return FDxWare; }
+  // What the 3D mouse display and the selected device's display show: the
+  // axes as the last motion left them.
+  const TDeviceAxisGroup& DxWareAxisGroup() const { return FDxWareAxisGroup; }
+  const TDeviceAxisGroup& DeviceAxisGroup() const { return FDeviceAxisGroup; }
+  // The device the device display shows (a product name; empty: none). Its
+  // axes are shown at once when it is connected.
+  void SetSelectedDevice(const QString& AProduct);
+  // The current profile's selected 3D mouse curve group; nullptr when none.
+  const TCurveGroup* DxWareCurveGroup() const;
+  // The group at AIndex (of the sorted list) becomes the selected 3D mouse
+  // group: its curves go to the 3D mouse and the key senders are rebuilt.
+  void SelectDxWareCurveGroup(int AIndex);
+  // The group at AGroupIndex becomes current for the profile's device at
+  // ADeviceIndex: its curves go to that device and the key senders are rebuilt.
+  void SelectDeviceCurveGroup(int ADeviceIndex, int AGroupIndex);
+  // An edited curve goes to the live controller at once, when it belongs to
+  // the selected 3D mouse group or to its device's current group.
+  void ApplyEditedCurve(const TCurveAddress& AAddress, const TCurve& ACurve);
   TVoiceInput& Voice() { return FVoice; }
   TTriggerServers& Servers() { return FServers; }
   // Parts that follow changes of macros, triggers and script lines or switch
@@ -151,6 +170,11 @@ private:
   void Notice(const TOutcome& AOutcome);
   // A joystick's motion: the virtual joystick's report, then the digital axes; nothing while devices are paused.
   void JoystickMotion(const QString& AProduct, const TJoyMotion& AMotion);
+  // The 3D mouse's motion: its words into the virtual joystick's report, then the digital axes.
+  void DxWareMotion(const TDxWareMotion& AMotion);
+  void DxWareZero();
+  // The 3D mouse takes the settings' smoothing and the selected group's curves.
+  void ApplyDxWareSetup();
 
   TPlatform& FPlatform;
   IMainThread& FMainThread;
@@ -160,6 +184,8 @@ private:
   TOutputMapping FOutputMapping;
   TJoystickInput FJoysticks;
   TDxWareInput FDxWare;
+  TDeviceAxisGroup FDxWareAxisGroup;
+  TDeviceAxisGroup FDeviceAxisGroup;
   TVoiceInput FVoice;
   TTriggerServers FServers;
   std::vector<IProfileObservers*> FObservers;

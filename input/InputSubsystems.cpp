@@ -183,9 +183,27 @@ void TJoystickInput::SetSmoothingDepth(const QString& AProduct, int ADepth) {
   if (TJoystick* joystick = Find(AProduct)) joystick->Motion.SetSmoothingDepth(ADepth);
 }
 
+TDxWareInput::TDxWareInput(ISpaceMouse* AMouse, IMainThread* AMainThread) : FMouse(AMouse), FMainThread(AMainThread) {}
+
+TDxWareInput::~TDxWareInput() {
+  if (FRunning) Stop();
+}
+
 TResult<void> TDxWareInput::Start() {
-  if (FMouse == nullptr || FRunning) return {};
-  TResult<void> opened = FMouse->Open();
+  if (FMouse == nullptr || FMainThread == nullptr || FRunning) return {};
+  FMotion = TDxWareMotion();
+  // The sink runs on the main thread, and Stop (at the latest the destructor) closes the mouse first.
+  TSpaceMouseSink sink;
+  sink.OnMotion = [this](const TSpaceMouseValues& AValues) {
+    FMotion.Process({AValues[0], AValues[1], AValues[2], AValues[3], AValues[4], AValues[5]});
+    if (FOnMotion) FOnMotion(FMotion);
+  };
+  sink.OnZero = [this] {
+    FMotion.Zero();
+    if (FOnMotion) FOnMotion(FMotion);
+    if (FOnZero) FOnZero();
+  };
+  TResult<void> opened = FMouse->Open(*FMainThread, std::move(sink));
   FRunning = opened.Ok();
   return opened;
 }
@@ -194,6 +212,30 @@ void TDxWareInput::Stop() {
   // Start-up stops it too when the setting is off; closing what is not open is harmless.
   if (FMouse != nullptr) FMouse->Close();
   FRunning = false;
+}
+
+void TDxWareInput::ApplySettings(bool ASmoothing, int ADepth) {
+  FMotion.SetSmoothing(ASmoothing);
+  FMotion.SetSmoothingDepth(ADepth);
+  Recalc();
+}
+
+void TDxWareInput::ApplyCurves(const TCurveGroup* AGroup) {
+  if (AGroup != nullptr)
+    for (int i = 0; i < AGroup->Curves.Count(); ++i) FMotion.ApplyCurve(AGroup->Curves[i]);
+  FMotion.EnableAllCurves();
+  Recalc();
+}
+
+void TDxWareInput::ApplyCurve(const TCurve& ACurve) {
+  if (!FMotion.ApplyCurve(ACurve)) return;
+  FMotion.EnableAllCurves();
+  Recalc();
+}
+
+void TDxWareInput::Recalc() {
+  FMotion.RecalcAxis();
+  if (FRunning && FOnMotion) FOnMotion(FMotion);
 }
 
 void TVoiceInput::TurnOff() {

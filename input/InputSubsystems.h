@@ -3,6 +3,7 @@
 #include "core/AxisCommon.h"
 #include "core/Log.h"
 #include "core/SKWProfile.h"
+#include "input/DxWareMotion.h"
 #include "input/JoyMotion.h"
 #include "platform/InputDevices.h"
 #include "platform/Result.h"
@@ -102,17 +103,43 @@ private:
   std::shared_ptr<TJoystickInput*> FSelf;
 };
 
-// The 3D mouse.
+// The 3D mouse: while it runs, every motion is shaped by its six axes
+// (range -350..350) and raised; a rest is a motion at 0 followed by OnZero.
+// Without a main thread it cannot start. Main thread only.
 class TDxWareInput {
 public:
-  explicit TDxWareInput(ISpaceMouse* AMouse) : FMouse(AMouse) {}
-  // Not running after a failure.
+  static constexpr std::int64_t Range = 350;
+
+  explicit TDxWareInput(ISpaceMouse* AMouse, IMainThread* AMainThread = nullptr);
+  ~TDxWareInput();
+  TDxWareInput(const TDxWareInput&) = delete;
+  TDxWareInput& operator=(const TDxWareInput&) = delete;
+
+  // Opens the 3D mouse with fresh axes: every axis off (reading 0) until a
+  // curve enables it. Not running after a failure.
   TResult<void> Start();
   void Stop();
   bool Running() const { return FRunning; }
+  const TDxWareMotion& Motion() const { return FMotion; }
+
+  // Smoothing and its depth (every buffer emptied), then the axes processed again.
+  void ApplySettings(bool ASmoothing, int ADepth);
+  // Every curve of AGroup (nullptr: none) onto its axis, all six curves
+  // switched on, then the axes processed again from their last raw values.
+  void ApplyCurves(const TCurveGroup* AGroup);
+  void ApplyCurve(const TCurve& ACurve);
+
+  // The axes were processed: a motion, a rest or a changed curve or setting, while running.
+  std::function<void(const TDxWareMotion& AMotion)> FOnMotion;
+  // The puck came to rest; its motion at 0 was raised just before.
+  std::function<void()> FOnZero;
 
 private:
+  void Recalc();
+
   ISpaceMouse* FMouse;
+  IMainThread* FMainThread;
+  TDxWareMotion FMotion;
   bool FRunning = false;
 };
 

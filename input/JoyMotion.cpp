@@ -43,6 +43,7 @@ bool TJoyMotion::ApplyCurve(const TCurve& ACurve) {
   TJoyAxis& axis = FAxes[std::size_t(*index)];
   axis.Shaping = TShaping{ACurve.Invert, ACurve.Trim, ACurve.DeadZone};
   axis.Alignment = ACurve.Alignment;
+  axis.ShownEnabled = ACurve.Enabled;
   std::copy(ACurve.ControlPoints.begin(), ACurve.ControlPoints.end(), axis.ControlPoints.begin());
   axis.CurveEnabled = true;
   return true;

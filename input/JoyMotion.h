@@ -15,6 +15,8 @@ struct TJoyAxis : TShapedAxis {
   bool Exists = false;  // the device has this axis
   std::int64_t Min = 0, Max = 0;
   TCurveAlignment Alignment = TCurveAlignment::caCenter;
+  // The enabled flag of the axis's curve: shown by the device display; values pass either way.
+  bool ShownEnabled = true;
 };
 
 // The shaper of one joystick: nine axes in the order Tx, Ty, Tz, Rx, Ry, Rz,

@@ -58,11 +58,23 @@ public:
   virtual void CloseAll() = 0;
 };
 
+// A motion of the 3D mouse: Tx, Ty, Tz, Rx, Ry, Rz as the program names
+// them (up, Ty, is the puck's lift, whatever axis order the device reports).
+using TSpaceMouseValues = std::array<std::int32_t, 6>;
+
+// What the open 3D mouse reports; both run on the main thread.
+struct TSpaceMouseSink {
+  std::function<void(const TSpaceMouseValues& AValues)> OnMotion;
+  std::function<void()> OnZero;  // the puck came back to rest
+};
+
 // The 3D mouse daemon's connection.
 class ISpaceMouse {
 public:
   virtual ~ISpaceMouse() = default;
-  virtual TResult<void> Open() = 0;
+  // Its motions reach ASink through AMainThread, folded (a newer one
+  // replaces an undelivered one); a rest is never folded away.
+  virtual TResult<void> Open(IMainThread& AMainThread, TSpaceMouseSink ASink) = 0;
   // Closes the connection; not open is fine.
   virtual void Close() = 0;
 };

@@ -238,7 +238,7 @@ void TfrmCurve::Change(const std::function<void(TCurve&)>& AChange, bool AApply,
   FEngine.Profiles().Store().SaveCurrent();
   if (FHooks.CurveListChanged) FHooks.CurveListChanged();
   if (ADigital && FHooks.DigitalChanged) FHooks.DigitalChanged();
-  if (AApply && FHooks.ApplyCurve) FHooks.ApplyCurve(FAddress, *curve);
+  if (AApply) FEngine.ApplyEditedCurve(FAddress, *curve);
 }
 
 void TfrmCurve::Shift(TCurveShift AShift) {

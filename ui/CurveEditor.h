@@ -22,8 +22,6 @@ class TEngine;
 
 // What the editor asks of the main window; any may be left empty.
 struct TCurveEditorHooks {
-  // Puts the curve on the live controller (ApplyCurveToController).
-  std::function<void(const TCurveAddress&, const TCurve&)> ApplyCurve;
   // The curve's settings changed: repaint the main window's curve list.
   std::function<void()> CurveListChanged;
   // The digital settings changed: rebuild the digital key sender table.

@@ -56,10 +56,45 @@ bool TSimJoystickDevices::IsOpen(const QString& AProduct) const {
                      [&](const TOpen& AOpen) { return AOpen.Product.compare(AProduct, Qt::CaseInsensitive) == 0; });
 }
 
-TResult<void> TSimSpaceMouse::Open() {
+TSimSpaceMouse::~TSimSpaceMouse() {
+  const std::lock_guard lock(FLock);
+  FPoster.reset();
+}
+
+TResult<void> TSimSpaceMouse::Open(IMainThread& AMainThread, TSpaceMouseSink ASink) {
   if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
+  auto poster = std::make_unique<TFoldingPoster<TSpaceMouseValues>>(
+      AMainThread, [onMotion = ASink.OnMotion](const TSpaceMouseValues& AValues) {
+        if (onMotion) onMotion(AValues);
+      });
+  {
+    const std::lock_guard lock(FLock);
+    FPoster = std::move(poster);
+    FOnZero = ASink.OnZero;
+  }
   Note(QStringLiteral("3dmouse: start"));
   return {};
+}
+
+void TSimSpaceMouse::Close() {
+  std::unique_ptr<TFoldingPoster<TSpaceMouseValues>> closing;
+  {
+    const std::lock_guard lock(FLock);
+    closing.swap(FPoster);
+    FOnZero = nullptr;
+  }
+  closing.reset();  // on the main thread, outside the lock: its undelivered posts are cut
+  Note(QStringLiteral("3dmouse: stop"));
+}
+
+void TSimSpaceMouse::Feed(const TSpaceMouseValues& AValues) {
+  const std::lock_guard lock(FLock);
+  if (FPoster) FPoster->Fold(AValues);
+}
+
+void TSimSpaceMouse::FeedZero() {
+  const std::lock_guard lock(FLock);
+  if (FPoster && FOnZero) FPoster->Post(FOnZero);
 }
 
 TResult<void> TSimTriggerListeners::ListenUdp(const QString& AAddress, int APort) {

@@ -55,12 +55,24 @@ private:
   std::vector<TOpen> FOpen;
 };
 
+// A 3D mouse whose motions a test feeds from any thread while it is open.
+// "3dmouse: start", "3dmouse: stop".
 class TSimSpaceMouse final : public ISpaceMouse, private TSimJournaling {
 public:
   explicit TSimSpaceMouse(QStringList& AJournal) : TSimJournaling(AJournal) {}
-  TResult<void> Open() override;
-  void Close() override { Note(QStringLiteral("3dmouse: stop")); }
+  ~TSimSpaceMouse() override;
+  TResult<void> Open(IMainThread& AMainThread, TSpaceMouseSink ASink) override;
+  void Close() override;
+  // A motion (nothing happens unless it is open). Any thread.
+  void Feed(const TSpaceMouseValues& AValues);
+  // The puck came to rest. Any thread.
+  void FeedZero();
   QString FailWith;  // non-empty: Open fails with this message
+
+private:
+  mutable std::mutex FLock;  // Feed runs on workers: guards FPoster and FOnZero
+  std::unique_ptr<TFoldingPoster<TSpaceMouseValues>> FPoster;
+  std::function<void()> FOnZero;
 };
 
 class TSimSpeechRecognizer final : public ISpeechRecognizer, private TSimJournaling {

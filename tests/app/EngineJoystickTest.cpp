@@ -59,12 +59,6 @@ protected:
     MainThread.RunPending();
   }
 
-  TDriverDataJoy LastJoyReport() {
-    TDriverDataJoy sent;
-    EXPECT_TRUE(TDriverDataJoy::Unpack(Sim.Hid->LastReport(HidProductJoystick).mid(2), sent));
-    return sent;
-  }
-
   std::vector<std::pair<QString, std::array<std::int64_t, 6>>> Digital;
 };
 

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(DxWareInput, StartsOnceAndStopsEvenWhenNeverStarted) {
   QStringList journal;
   TSimSpaceMouse mouse(journal);
-  TDxWareInput input(&mouse);
+  TManualMainThread mainThread;
+  TDxWareInput input(&mouse, &mainThread);
   input.Stop();
   input.Start();
   input.Start();
@@ -23,8 +26,9 @@ TEST(DxWareInput, StartsOnceAndStopsEvenWhenNeverStarted) {
 TEST(DxWareInput, AFailedOpenLeavesItStopped) {
   QStringList journal;
   TSimSpaceMouse mouse(journal);
+  TManualMainThread mainThread;
   mouse.FailWith = QStringLiteral("spnav_open: connection refused");
-  TDxWareInput input(&mouse);
+  TDxWareInput input(&mouse, &mainThread);
   const TResult<void> started = input.Start();
   ASSERT_FALSE(started.Ok());
   EXPECT_EQ(started.Error().Message, QStringLiteral("spnav_open: connection refused"));
@@ -32,6 +36,51 @@ TEST(DxWareInput, AFailedOpenLeavesItStopped) {
   mouse.FailWith.clear();
   EXPECT_TRUE(input.Start().Ok()) << "a later start tries again";
   EXPECT_TRUE(input.Running());
+}
+
+TCurve HalfCurve(const char* AAxis, bool AEnabled) {
+  TCurve curve;
+  curve.Axis = QString::fromLatin1(AAxis);
+  curve.Enabled = AEnabled;
+  curve.ControlPoints.fill(0.5f);
+  return curve;
+}
+
+// Motions from a worker are shaped by the applied curves; a rest is a motion
+// at 0 and then the zero event; nothing queued is delivered after Stop.
+TEST(DxWareInput, ShapesMotionsFromAnyThreadAndReportsTheRest) {
+  QStringList journal;
+  TSimSpaceMouse mouse(journal);
+  TManualMainThread mainThread;
+  TDxWareInput input(&mouse, &mainThread);
+  QStringList events;
+  input.FOnMotion = [&](const TDxWareMotion& AMotion) {
+    const auto curved = AMotion.Curved();
+    events << QStringLiteral("motion %1 %2 %3").arg(curved[0]).arg(curved[1]).arg(curved[5]);
+  };
+  input.FOnZero = [&] { events << QStringLiteral("zero"); };
+  TCurveGroup group(QStringLiteral("Flight"), TCurveType::ctDxWare);
+  group.Curves[group.Curves.IndexOf(QStringLiteral("TX"))] = HalfCurve("TX", true);
+  group.Curves[group.Curves.IndexOf(QStringLiteral("RZ"))] = HalfCurve("RZ", false);
+  input.ApplyCurves(&group);
+  EXPECT_TRUE(events.isEmpty()) << "no motion while stopped";
+  ASSERT_TRUE(input.Start().Ok());
+  input.ApplyCurves(&group);  // a start begins with fresh axes
+
+  std::thread([&] {
+    mouse.Feed({100, 10, 0, 0, 0, 200});
+    mouse.Feed({300, 20, 0, 0, 0, 200});  // folds into the first
+    mouse.FeedZero();
+  }).join();
+  mainThread.RunPending();
+  EXPECT_EQ(events, (QStringList{"motion 0 0 0", "motion 150 20 0", "motion 0 0 0", "zero"}))
+      << "TX halved; RZ disabled reads 0";
+
+  events.clear();
+  mouse.Feed({300, 0, 0, 0, 0, 0});
+  input.Stop();
+  mainThread.RunPending();
+  EXPECT_TRUE(events.isEmpty()) << "a motion queued before the stop is dropped";
 }
 
 TEST(TriggerServers, ABadTcpPortDoesNotKeepTheUdpServerDown) {

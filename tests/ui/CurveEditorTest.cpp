@@ -27,9 +27,12 @@ protected:
     profile.Devices.List[device].CurveGroups.List.Add(
         QStringLiteral("Drive"), std::make_unique<TCurveGroup>(QStringLiteral("Drive"), TCurveType::ctDevice));
     ASSERT_TRUE(Engine.Profiles().Store().SaveCurrent());
-    Hooks.ApplyCurve = [this](const TCurveAddress& AAddress, const TCurve& ACurve) {
-      Applied.push_back({AAddress, ACurve});
-    };
+    // The live controllers: a connected "Pad" with its current group "Drive", and the 3D mouse on "Flight".
+    TJoystickDescription pad{QStringLiteral("Pad"), {}};
+    for (TJoystickAxisRange& axis : pad.Axes) axis = {true, 1000};
+    Sim.Joysticks->Declare(pad);
+    Engine.ConnectDevices();
+    Engine.SelectDxWareCurveGroup(Engine.Profiles().CurveGroupIndex(QStringLiteral("Flight")));
     Hooks.DigitalChanged = [this] { ++DigitalRebuilds; };
     Hooks.CurveSelected = [this](const TCurveAddress& AAddress) { Selected << AAddress.Axis; };
   }
@@ -50,6 +53,29 @@ protected:
     return curve ? *curve : TCurve{};
   }
 
+  // What the live controller took of the addressed curve (the 3D mouse or "Pad").
+  TCurve Live(const TCurveAddress& AAddress) {
+    const int index = *JoyAxisIndex(AAddress.Axis);
+    TCurve live;
+    live.Axis = AAddress.Axis;
+    const TShapedAxis* shaped = nullptr;
+    if (AAddress.Type == TCurveType::ctDxWare) {
+      const TDxWareAxis& axis = Engine.DxWare().Motion().Axis(index);
+      live.Enabled = axis.Enabled;
+      shaped = &axis;
+    } else {
+      const TJoyAxis& axis = Engine.Joysticks().FindMotion(AAddress.DeviceName)->Axis(index);
+      live.Enabled = axis.ShownEnabled;
+      live.Alignment = axis.Alignment;
+      shaped = &axis;
+    }
+    live.Invert = shaped->Shaping.Invert;
+    live.Trim = int(shaped->Shaping.Trim);
+    live.DeadZone = int(shaped->Shaping.DeadZone);
+    std::copy(shaped->ControlPoints.begin(), shaped->ControlPoints.end(), live.ControlPoints.begin());
+    return live;
+  }
+
   static void Choose(TfrmCurve& AEditor, const QString& AItem) {
     for (QAction* action : AEditor.btnPresets->menu()->actions())
       if (action->text() == AItem) return action->trigger();
@@ -60,7 +86,6 @@ protected:
   TCurveAddress Slider{TCurveType::ctDevice, QStringLiteral("Pad"), QStringLiteral("Drive"), QStringLiteral("Slider")};
   TCurvePointsClipboard Clipboard;
   TCurveEditorHooks Hooks;
-  std::vector<std::pair<TCurveAddress, TCurve>> Applied;
   int DigitalRebuilds = 0;
   QStringList Selected;
 };
@@ -92,7 +117,7 @@ TEST_F(CurveEditorTest, ShowsTheCurveAndNamesItFiftyMillisecondsLater) {
   EXPECT_TRUE(device->rbAlignment[2]->isChecked());
   EXPECT_EQ(device->seTrim->maximum(), 8000);
   EXPECT_EQ(device->seDeadZone->singleStep(), 100);
-  EXPECT_TRUE(Applied.empty()) << "showing a curve changes nothing";
+  EXPECT_EQ(Live(TX).Trim, 0) << "showing a curve changes nothing";
 }
 
 TEST_F(CurveEditorTest, EveryEditIsSavedAtOnceAndApplied) {
@@ -121,16 +146,15 @@ TEST_F(CurveEditorTest, EveryEditIsSavedAtOnceAndApplied) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    *FindCurve(*Engine.Profiles().Current(), Slider) = TCurve(QStringLiteral("Slider"), {}, {}, false, true, false, 0, 0,
-                                                            TCurveAlignment::caRight);
+    const TCurve start(QStringLiteral("Slider"), {}, {}, false, true, false, 0, 0, TCurveAlignment::caRight);
+    *FindCurve(*Engine.Profiles().Current(), Slider) = start;
     ASSERT_TRUE(Engine.Profiles().Store().SaveCurrent());
-    Applied.clear();
+    Engine.ApplyEditedCurve(Slider, start);
+    ASSERT_FALSE(c.Holds(Live(Slider)));
     auto editor = Open(Slider);
     c.Do(*editor);
     EXPECT_TRUE(c.Holds(Saved(Slider))) << "saved";
-    ASSERT_FALSE(Applied.empty()) << "applied";
-    EXPECT_EQ(Applied.back().first, Slider);
-    EXPECT_TRUE(c.Holds(Applied.back().second));
+    EXPECT_TRUE(c.Holds(Live(Slider))) << "applied";
   }
 }
 
@@ -141,9 +165,10 @@ TEST_F(CurveEditorTest, DraggingMirrorsACentredCurveAndAppliesOnRelease) {
   three->setSliderPosition(50);
   EXPECT_EQ(editor->tb[17]->value(), 50) << "the mirrored slider follows";
   EXPECT_EQ(FindCurve(*Engine.Profiles().Current(), TX)->ControlPoints[17], 0.5f);
-  EXPECT_TRUE(Applied.empty()) << "not applied while dragging";
+  EXPECT_EQ(Live(TX).ControlPoints[3], 1.0f) << "not applied while dragging";
   three->setSliderDown(false);
-  ASSERT_EQ(Applied.size(), 1u);
+  EXPECT_EQ(Live(TX).ControlPoints[3], 0.5f);
+  EXPECT_EQ(Live(TX).ControlPoints[17], 0.5f);
   const TCurve saved = Saved(TX);
   EXPECT_EQ(saved.ControlPoints[3], 0.5f);
   EXPECT_EQ(saved.ControlPoints[17], 0.5f);
@@ -166,8 +191,9 @@ TEST_F(CurveEditorTest, DraggingMirrorsACentredCurveAndAppliesOnRelease) {
 TEST_F(CurveEditorTest, PresetPointsShowExactlyAndCopyPasteOutlivesTheDialog) {
   {
     auto editor = Open(TX);
+    const TCurve before = Live(TX);
     Choose(*editor, QStringLiteral("Paste"));
-    EXPECT_TRUE(Applied.empty()) << "nothing to paste before the first Copy";
+    EXPECT_EQ(Live(TX), before) << "nothing to paste before the first Copy";
     Choose(*editor, QStringLiteral("Centered - Steep, no explicit deadzone, with increased sensitivity"));
     EXPECT_EQ(editor->tb[6]->value(), 117);
     EXPECT_EQ(FindCurve(*Engine.Profiles().Current(), TX)->Alignment, TCurveAlignment::caCenter);
@@ -193,7 +219,6 @@ TEST_F(CurveEditorTest, DigitalSettingsAreSavedAndRebuildTheKeyTableWithoutApply
   EXPECT_EQ(saved.Digital_Char_Neg, QStringLiteral("[A_DN]"));
   EXPECT_EQ(saved.Digital_Char_Pos, QStringLiteral("[D_DN]"));
   EXPECT_GE(DigitalRebuilds, 3);
-  EXPECT_TRUE(Applied.empty());
 }
 
 TEST_F(CurveEditorTest, PrevAndNextWrapAndSelectTheCurve) {
@@ -208,7 +233,8 @@ TEST_F(CurveEditorTest, PrevAndNextWrapAndSelectTheCurve) {
   editor->btnNext->click();
   editor->btnNext->click();
   EXPECT_EQ(Selected, (QStringList{"RZ", "TX", "TY"}));
-  EXPECT_TRUE(Applied.empty());
+  EXPECT_EQ(Live({TCurveType::ctDxWare, {}, QStringLiteral("Flight"), QStringLiteral("RZ")}).Trim, 0)
+      << "moving to a curve changes nothing";
 }
 
 TEST_F(CurveEditorTest, ReplacingTheProfileClosesTheEditorAndLeavesTheNewOneAlone) {
@@ -220,7 +246,7 @@ TEST_F(CurveEditorTest, ReplacingTheProfileClosesTheEditorAndLeavesTheNewOneAlon
   editor->btnUpCoarse->click();
   EXPECT_FALSE(editor->isVisible());
   EXPECT_EQ(FindCurve(other, TX)->ControlPoints[0], 1.0f) << "a curve of the same name in another profile";
-  EXPECT_TRUE(Applied.empty());
+  EXPECT_EQ(Live(TX).ControlPoints[0], 1.0f);
 
   auto again = Open(TX);
   again->ProfileReplaced();

@@ -1,0 +1,102 @@
+#include "drivers/JoyReport.h"
+#include "platform/Hid.h"
+#include "tests/fixtures/SimEngine.h"
+
+#include <thread>
+
+namespace {
+
+// The 3D mouse on, output X bound to its Tx and output Y to its Rz; the
+// profile has the groups "Default" (identity) and "Half" (Tx halved).
+class EngineDxWareTest : public TSimEngineTest {
+protected:
+  void SetUp() override {
+    Engine.Create();
+    Engine.Shown();
+    Engine.Profiles().EnsureProfile();
+    Engine.Settings().DxWareEnabled = true;
+    TSKWProfile& profile = *Engine.Profiles().Current();
+    auto half = std::make_unique<TCurveGroup>(QStringLiteral("Half"), TCurveType::ctDxWare);
+    half->Curves[half->Curves.IndexOf(QStringLiteral("TX"))].ControlPoints.fill(0.5f);
+    profile.CurveGroups.List.Add(QStringLiteral("Half"), std::move(half));
+    Engine.Profiles().SortCurveGroups();
+    Bind(profile, TAxisID::aidTx, TAxisID::aidTx);
+    Bind(profile, TAxisID::aidTy, TAxisID::aidRz);
+    Engine.FOnDigitalAxes = [this](const QString& ADevice, const std::array<std::int64_t, 6>& ACurved) {
+      Digital.emplace_back(ADevice, ACurved);
+    };
+    Engine.tmrStartupTimerTimer();
+    Engine.SelectDxWareCurveGroup(Engine.Profiles().CurveGroupIndex(QStringLiteral("Half")));
+    Digital.clear();
+  }
+
+  static void Bind(TSKWProfile& AProfile, TAxisID AOutput, TAxisID ASource) {
+    TAxisVals& axis = *AProfile.OutputAxisGroup.Axis(AOutput);
+    axis.SourceDevice = QStringLiteral("[DxWare]");
+    axis.SourceKey = QStringLiteral("[DxWare].") + QString::number(int(ASource));
+    axis.SourceID = ASource;
+  }
+
+  void FeedFromWorker(const TSpaceMouseValues& AValues) {
+    std::thread([&] { Sim.SpaceMouse->Feed(AValues); }).join();
+    MainThread.RunPending();
+  }
+
+  std::vector<std::pair<QString, std::array<std::int64_t, 6>>> Digital;
+};
+
+TEST_F(EngineDxWareTest, AMotionDrivesTheVirtualJoystickThroughTheSelectedGroup) {
+  FeedFromWorker({200, 0, 0, 0, 0, -350});
+  TDriverDataJoy sent = LastJoyReport();
+  // X: 200 halved is 100; 100 * (32767 / 700) + 16383 = 21064.0.
+  EXPECT_EQ(sent.Axes[0], 21064);
+  EXPECT_EQ(sent.Axes[1], 0) << "Rz at its low end";
+  EXPECT_EQ(sent.Axes[2], 16383) << "unbound";
+  ASSERT_EQ(Digital.size(), 1u);
+  EXPECT_EQ(Digital[0].first, QStringLiteral("DxWare"));
+  EXPECT_EQ(Digital[0].second, (std::array<std::int64_t, 6>{100, 0, 0, 0, 0, -350}));
+  const TAxisVals& shown = *Engine.DxWareAxisGroup().Axis(TAxisID::aidTx);
+  EXPECT_EQ(std::make_tuple(shown.Val, shown.Curved, shown.Min, shown.Max, shown.Visible), std::make_tuple(200, 100, -350, 350, true));
+  EXPECT_FALSE(Engine.DxWareAxisGroup().Axis(TAxisID::aidSlider)->Visible);
+
+  // A script's switch to the identity group recomputes at once.
+  Engine.ApplyCurveGroup(QStringLiteral("[DxWare].Default"));
+  EXPECT_EQ(Engine.DxWareCurveGroup()->Name, QStringLiteral("Default"));
+  // 200 * 46.81 + 16383 = 25745.0
+  EXPECT_EQ(LastJoyReport().Axes[0], 25745);
+}
+
+TEST_F(EngineDxWareTest, TheRestCentresTheOutputs) {
+  FeedFromWorker({200, 0, 0, 0, 0, -350});
+  Digital.clear();
+  std::thread([&] { Sim.SpaceMouse->FeedZero(); }).join();
+  MainThread.RunPending();
+  const TDriverDataJoy sent = LastJoyReport();
+  EXPECT_EQ(sent.Axes[0], 16383);
+  EXPECT_EQ(sent.Axes[1], 16383);
+  ASSERT_EQ(Digital.size(), 1u) << "the rest is a motion at 0 first";
+  EXPECT_EQ(Digital[0].second, (std::array<std::int64_t, 6>{}));
+}
+
+TEST_F(EngineDxWareTest, AnEditedCurveAppliesOnlyWhenItsGroupIsSelected) {
+  FeedFromWorker({200, 0, 0, 0, 0, 0});
+  TCurve steep;
+  steep.Axis = QStringLiteral("TX");
+  steep.ControlPoints.fill(1.5f);
+  Engine.ApplyEditedCurve({TCurveType::ctDxWare, {}, QStringLiteral("Default"), QStringLiteral("TX")}, steep);
+  EXPECT_EQ(Engine.DxWare().Motion().Axis(0).Curved, 100) << "Default is not the selected group";
+  Engine.ApplyEditedCurve({TCurveType::ctDxWare, {}, QStringLiteral("Half"), QStringLiteral("TX")}, steep);
+  EXPECT_EQ(Engine.DxWare().Motion().Axis(0).Curved, 300);
+  EXPECT_EQ(Digital.back().second[0], 300) << "recomputed and sent at once";
+}
+
+TEST_F(EngineDxWareTest, NothingIsSentOnceTurnedOff) {
+  Engine.SetDxWareEnabled(false);
+  EXPECT_FALSE(Engine.DxWare().Running());
+  Sim.Hid->ClearReports();
+  FeedFromWorker({200, 0, 0, 0, 0, 0});
+  EXPECT_TRUE(Sim.Hid->LastReport(HidProductJoystick).isEmpty());
+  EXPECT_TRUE(Digital.empty());
+}
+
+}  // namespace
