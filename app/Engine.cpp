@@ -151,9 +151,7 @@ void TEngine::tmrStartupTimerTimer() {
     if (FOnStartupReset) FOnStartupReset();
   }
   FProfiles.EnsureProfile();
-  LoadOutputAxisGroup();
-  ConnectDevices();
-  if (FOnProfileShown) FOnProfileShown();
+  ProfileLoaded();
   ApplyDxWareEnabled();
   for (const TError& error : FServers.Start(FSettings)) LogIfFailed(TLogType::ltSystem, error);
   FDriverLinks.Start();
@@ -241,8 +239,18 @@ void TEngine::SelectProfileByName(const QString& AName) {
   const int index = FProfiles.Store().IndexOf(AName);
   if (index < 0) return;
   FProfiles.Select(index);
+  ProfileLoaded();
+}
+
+void TEngine::ProfileLoaded() {
+  if (TSKWProfile* profile = FProfiles.Current()) {
+    FProfiles.SortCurveGroups();
+    for (int i = 0; i < profile->Devices.List.Count(); ++i) profile->Devices.List[i].CurveGroups.List.Sort();
+  }
   LoadOutputAxisGroup();
   ConnectDevices();
+  if (FDxWare.Running()) FDxWare.ApplyCurves(DxWareCurveGroup());
+  LoadAllAxisScrollableData();
   if (FOnProfileShown) FOnProfileShown();
 }
 
@@ -316,6 +324,7 @@ void TEngine::SelectDxWareCurveGroup(int AIndex) {
   if (profile == nullptr) return;
   profile->CurveGroups.CurrentIndex = AIndex;
   FDxWare.ApplyCurves(DxWareCurveGroup());
+  LoadAllAxisScrollableData();
 }
 
 void TEngine::SelectDeviceCurveGroup(int ADeviceIndex, int AGroupIndex) {
@@ -323,10 +332,18 @@ void TEngine::SelectDeviceCurveGroup(int ADeviceIndex, int AGroupIndex) {
   if (profile == nullptr || ADeviceIndex < 0 || ADeviceIndex >= profile->Devices.List.Count()) return;
   TCurveGroups& groups = profile->Devices.List[ADeviceIndex].CurveGroups;
   groups.CurrentIndex = AGroupIndex;
+  LoadAllAxisScrollableData();
   if (AGroupIndex < 0 || AGroupIndex >= groups.List.Count()) return;
   const TCurveGroup& group = groups.List[AGroupIndex];
   for (int i = 0; i < group.Curves.Count(); ++i)
     FJoysticks.ApplyCurveToController(profile->Devices, ADeviceIndex, group.Curves[i]);
+}
+
+void TEngine::LoadAllAxisScrollableData() {
+  if (const TSKWProfile* profile = FProfiles.Current())
+    ::LoadAllAxisScrollableData(*profile, DxWareCurveGroup(), FKeySenders);
+  else
+    FKeySenders.Clear();
 }
 
 void TEngine::ApplyEditedCurve(const TCurveAddress& AAddress, const TCurve& ACurve) {

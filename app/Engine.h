@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Components.h"
+#include "app/KeySenders.h"
 #include "app/OutputMapping.h"
 #include "app/ProfileOperations.h"
 #include "app/ScriptOperations.h"
@@ -101,6 +102,11 @@ public:
   // -16384..16384, the six main axes centred) and the sources resolved anew.
   // At start-up and after every profile load.
   void LoadOutputAxisGroup();
+  // The current profile was replaced (start-up, the profile box, a PROFILE
+  // command): its bindings, devices, curve groups and digital axes take
+  // over, then the presenter shows it. Curve groups are sorted, so their
+  // positions are those the lists show.
+  void ProfileLoaded();
   TJoystickInput& Joysticks() { return FJoysticks; }
   // Reconnects the current profile's devices (logged, category DEVICES) and
   // applies each one's current curve group. Start-up and every profile load.
@@ -124,6 +130,11 @@ public:
   // An edited curve goes to the live controller at once, when it belongs to
   // the selected 3D mouse group or to its device's current group.
   void ApplyEditedCurve(const TCurveAddress& AAddress, const TCurve& ACurve);
+  // The digital axes of the selected 3D mouse group and of each device's
+  // current group, every one at rest: after every change of those groups,
+  // of a curve's digital settings, and at every profile load.
+  void LoadAllAxisScrollableData();
+  TKeySenders& KeySenders() { return FKeySenders; }
   TVoiceInput& Voice() { return FVoice; }
   TTriggerServers& Servers() { return FServers; }
   // Parts that follow changes of macros, triggers and script lines or switch
@@ -186,6 +197,7 @@ private:
   TDxWareInput FDxWare;
   TDeviceAxisGroup FDxWareAxisGroup;
   TDeviceAxisGroup FDeviceAxisGroup;
+  TKeySenders FKeySenders;
   TVoiceInput FVoice;
   TTriggerServers FServers;
   std::vector<IProfileObservers*> FObservers;

@@ -89,6 +89,7 @@ bool TSKWProfiles::Load(const QString& AName) {
   FCurrentReadOnly = false;
   FUnread.reset();
   FCurrent = NewProfile(AName, false);
+  ++FGeneration;
   const TResult<bool> read = FCurrent->Load();
   if (!read) {
     // No file: nothing to keep; the profile is written anew at its first save.
@@ -124,6 +125,7 @@ bool TSKWProfiles::CreateNew(const QString& AName, bool ADxWareEnabled) {
   FCurrentReadOnly = false;
   FUnread.reset();
   FCurrent = NewProfile(AName, ADxWareEnabled);
+  ++FGeneration;
   return SaveCurrent();
 }
 

@@ -68,6 +68,9 @@ public:
   int IndexOf(const QString& AName) const;
 
   TSKWProfile* Current() const { return FCurrent.get(); }
+  // Counts the profiles made current (loaded or created): a new one may sit
+  // where a freed one was, so this tells a replaced profile from the same one.
+  int Generation() const { return FGeneration; }
   QStringList List;
   QString Path;  // the profiles folder, ending with "/"
   bwkOnProfileLogEvent Log;
@@ -82,6 +85,7 @@ private:
   IFileSystem& FFiles;
   const IClock& FClock;
   std::unique_ptr<TSKWProfile> FCurrent;
+  int FGeneration = 0;
   bool FCurrentReadOnly = false;  // its file could not be read whole nor set aside
   std::optional<TUnreadProfile> FUnread;
 };

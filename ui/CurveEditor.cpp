@@ -237,7 +237,7 @@ void TfrmCurve::Change(const std::function<void(TCurve&)>& AChange, bool AApply,
   AChange(*curve);
   FEngine.Profiles().Store().SaveCurrent();
   if (FHooks.CurveListChanged) FHooks.CurveListChanged();
-  if (ADigital && FHooks.DigitalChanged) FHooks.DigitalChanged();
+  if (ADigital) FEngine.LoadAllAxisScrollableData();
   if (AApply) FEngine.ApplyEditedCurve(FAddress, *curve);
 }
 

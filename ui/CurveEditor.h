@@ -24,8 +24,6 @@ class TEngine;
 struct TCurveEditorHooks {
   // The curve's settings changed: repaint the main window's curve list.
   std::function<void()> CurveListChanged;
-  // The digital settings changed: rebuild the digital key sender table.
-  std::function<void()> DigitalChanged;
   // Prev/Next moved to another curve: select it in the main window's list.
   std::function<void(const TCurveAddress&)> CurveSelected;
 };

@@ -511,8 +511,6 @@ void TfrmMain::ConnectPanels() {
 }
 
 void TfrmMain::RefreshProfileViews() {
-  // The profile box loads profiles itself: the output bindings follow here.
-  FEngine.LoadOutputAxisGroup();
   FJoystickOutput->RetitleItems();
   FProfileBox->Refresh();
   FNotes->Refresh();

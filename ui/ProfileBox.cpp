@@ -60,15 +60,26 @@ void TProfileBox::Wire() {
   FActions.Wire(QStringLiteral("actProfileBackup"), this, &TProfileBox::BackupProfiles);
 }
 
+void TProfileBox::Finish(int AGeneration) {
+  // A profile that replaced the current one takes over devices, curves and
+  // bindings in the engine, which then has it shown.
+  if (FEngine.Profiles().Store().Generation() != AGeneration)
+    FEngine.ProfileLoaded();
+  else
+    emit ProfilesChanged();
+}
+
 void TProfileBox::SelectProfile(int AIndex) {
+  const int generation = FEngine.Profiles().Store().Generation();
   TProfileOperations& profiles = FEngine.Profiles();
   if (AIndex == profiles.SelectedIndex()) return;
   emit AboutToSelect();
   if (profiles.Select(AIndex)) emit TutorialSelected();
-  emit ProfilesChanged();
+  Finish(generation);
 }
 
 void TProfileBox::NewProfile() {
+  const int generation = FEngine.Profiles().Store().Generation();
   QAction* action = FActions.Action(QStringLiteral("actProfileNew"));
   QString name;
   action->setEnabled(false);
@@ -76,10 +87,11 @@ void TProfileBox::NewProfile() {
                              name, TSKWProfiles::NameCharacters());
   if (asked) ShowOutcome(window(), FEngine.Profiles().Create(name));
   action->setEnabled(true);
-  emit ProfilesChanged();
+  Finish(generation);
 }
 
 void TProfileBox::RenameProfile() {
+  const int generation = FEngine.Profiles().Store().Generation();
   TProfileOperations& profiles = FEngine.Profiles();
   if (profiles.Current() == nullptr) return;
   QString name = profiles.Current()->Name;
@@ -87,15 +99,17 @@ void TProfileBox::RenameProfile() {
                TSKWProfiles::NameCharacters()))
     return;
   ShowOutcome(window(), profiles.Rename(name));
-  emit ProfilesChanged();
+  Finish(generation);
 }
 
 void TProfileBox::DuplicateProfile() {
+  const int generation = FEngine.Profiles().Store().Generation();
   ShowOutcome(window(), FEngine.Profiles().Duplicate());
-  emit ProfilesChanged();
+  Finish(generation);
 }
 
 void TProfileBox::DeleteProfile() {
+  const int generation = FEngine.Profiles().Store().Generation();
   TProfileOperations& profiles = FEngine.Profiles();
   if (profiles.Current() == nullptr) return;
   if (!bwkTDialogSimpleMessage::Ask(window(), QStringLiteral("Delete Profile"),
@@ -103,7 +117,7 @@ void TProfileBox::DeleteProfile() {
                                     profiles.Current()->Name))
     return;
   ShowOutcome(window(), profiles.Delete());
-  emit ProfilesChanged();
+  Finish(generation);
 }
 
 void TProfileBox::ExploreProfile() {
@@ -130,6 +144,7 @@ void TProfileBox::EditTarget() {
 }
 
 void TProfileBox::ImportProfiles() {
+  const int generation = FEngine.Profiles().Store().Generation();
   TProfileOperations& profiles = FEngine.Profiles();
   const QString start = QDir::cleanPath(FEngine.Settings().DocumentsPath);
   TfrmImportLegacy dialog(window(), profiles, start);
@@ -137,7 +152,7 @@ void TProfileBox::ImportProfiles() {
     profiles.Store().PopulateList();
     profiles.Select(0);
   }
-  emit ProfilesChanged();
+  Finish(generation);
 }
 
 void TProfileBox::BackupProfiles() {

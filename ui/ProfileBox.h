@@ -31,6 +31,8 @@ signals:
 
 private:
   void Wire();
+  // After an operation begun at profile generation AGeneration.
+  void Finish(int AGeneration);
   void SelectProfile(int AIndex);
   void NewProfile();
   void RenameProfile();

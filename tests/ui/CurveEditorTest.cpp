@@ -33,7 +33,6 @@ protected:
     Sim.Joysticks->Declare(pad);
     Engine.ConnectDevices();
     Engine.SelectDxWareCurveGroup(Engine.Profiles().CurveGroupIndex(QStringLiteral("Flight")));
-    Hooks.DigitalChanged = [this] { ++DigitalRebuilds; };
     Hooks.CurveSelected = [this](const TCurveAddress& AAddress) { Selected << AAddress.Axis; };
   }
 
@@ -86,7 +85,6 @@ protected:
   TCurveAddress Slider{TCurveType::ctDevice, QStringLiteral("Pad"), QStringLiteral("Drive"), QStringLiteral("Slider")};
   TCurvePointsClipboard Clipboard;
   TCurveEditorHooks Hooks;
-  int DigitalRebuilds = 0;
   QStringList Selected;
 };
 
@@ -218,7 +216,11 @@ TEST_F(CurveEditorTest, DigitalSettingsAreSavedAndRebuildTheKeyTableWithoutApply
   EXPECT_TRUE(saved.Digital);
   EXPECT_EQ(saved.Digital_Char_Neg, QStringLiteral("[A_DN]"));
   EXPECT_EQ(saved.Digital_Char_Pos, QStringLiteral("[D_DN]"));
-  EXPECT_GE(DigitalRebuilds, 3);
+  const std::vector<TAxisKeySender>& senders = Engine.KeySenders().Entries();
+  ASSERT_EQ(senders.size(), 1u) << "the digital axes were rebuilt";
+  EXPECT_EQ(senders[0].SourceKey, QStringLiteral("[DxWare].TX"));
+  EXPECT_EQ(senders[0].KeyNeg, QStringLiteral("[A_DN]"));
+  EXPECT_EQ(senders[0].KeyPos, QStringLiteral("[D_DN]"));
 }
 
 TEST_F(CurveEditorTest, PrevAndNextWrapAndSelectTheCurve) {

@@ -149,6 +149,25 @@ TEST_F(ProfileWindowTest, ChoosingATutorialKeepsTheNotesFirstAndOpensOnItsNotes)
   EXPECT_EQ(saved.Notes, QStringList{QStringLiteral("typed, not yet left")});
 }
 
+// A profile the box loads takes over the devices.
+TEST_F(ProfileWindowTest, AProfileChosenInTheBoxConnectsItsDevices) {
+  TJoystickDescription pad{QStringLiteral("Pad"), {}};
+  pad.Axes[0] = {true, 100};
+  Sim.Joysticks->Declare(pad);
+  TypeIntoInputBox(QStringLiteral("Sticks"));
+  Trigger("actProfileNew");
+  Engine.Profiles().Current()->AddDevice(QStringLiteral("Pad"));
+  ASSERT_TRUE(Engine.Profiles().Store().SaveCurrent());
+  auto connects = [&] { return Engine.LogLines().Lines().filter(QStringLiteral("Connnecting")).size(); };
+
+  emit Profiles()->activated(ProfileNames().indexOf(QStringLiteral("Default")));
+  EXPECT_TRUE(Engine.Joysticks().Products().isEmpty());
+  emit Profiles()->activated(ProfileNames().indexOf(QStringLiteral("Sticks")));
+  EXPECT_EQ(Engine.Joysticks().Products(), QStringList{QStringLiteral("Pad")});
+
+  EXPECT_EQ(connects(), 4) << "start-up, the new profile, then each one chosen";
+}
+
 TEST_F(ProfileWindowTest, DoubleClickOnTheStatusBarEditsTheTarget) {
   Window->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
