@@ -251,46 +251,78 @@ int TProfileOperations::CurveGroupIndex(const QString& AName) const {
 }
 
 namespace {
-TOutcome CurveGroupClash(const QString& AName) {
-  return TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Curve Group name already exists: ") + AName});
+TOutcome CurveGroupClash(bool ADevice, const QString& AName) {
+  return TOutcome::Failed(QStringLiteral("Error"), {(ADevice ? QStringLiteral("Device curve group name already exists: ")
+                                                             : QStringLiteral("Curve Group name already exists: ")) +
+                                                    AName});
 }
 }  // namespace
 
-TOutcome TProfileOperations::NewCurveGroup(const QString& AName) {
+TCurveGroups* TProfileOperations::CurveGroupsOf(int ADevice) const {
+  TSKWProfile* profile = Current();
+  if (profile == nullptr) return nullptr;
+  if (ADevice < 0) return &profile->CurveGroups;
+  return ADevice < profile->Devices.List.Count() ? &profile->Devices.List[ADevice].CurveGroups : nullptr;
+}
+
+TOutcome TProfileOperations::AddCurveGroup(int ADevice, int ACopyFrom, const QString& AName,
+                                           const std::vector<TExistingAxisItem>& AAxes) {
   const QString name = AName.trimmed();
-  if (Current() == nullptr || name.isEmpty()) return TOutcome::Done();
-  if (CurveGroupIndex(name) >= 0) return CurveGroupClash(name);
-  Current()->CurveGroups.List.Add(name, std::make_unique<TCurveGroup>(name, TCurveType::ctDxWare));
+  TCurveGroups* groups = CurveGroupsOf(ADevice);
+  if (groups == nullptr || name.isEmpty() || ACopyFrom >= groups->List.Count()) return TOutcome::Done();
+  if (groups->List.IndexOf(name) >= 0) return CurveGroupClash(ADevice >= 0, name);
+  groups->Duplicate(name, ACopyFrom, ADevice < 0 ? TCurveType::ctDxWare : TCurveType::ctDevice, AAxes);
   FStore.SaveCurrent();
-  SortCurveGroups();
+  groups->List.Sort();
   return TOutcome::Done();
 }
+
+TOutcome TProfileOperations::RenameCurveGroupOf(int ADevice, int AIndex, const QString& AName) {
+  const QString name = AName.trimmed();
+  TCurveGroups* groups = CurveGroupsOf(ADevice);
+  if (groups == nullptr || AIndex < 0 || AIndex >= groups->List.Count() || name.isEmpty()) return TOutcome::Done();
+  if (groups->List.Key(AIndex) == name) return TOutcome::Done();
+  if (groups->List.IndexOf(name) >= 0) return CurveGroupClash(ADevice >= 0, name);
+  groups->Rename(AIndex, name);
+  FStore.SaveCurrent();
+  groups->List.Sort();
+  return TOutcome::Done();
+}
+
+void TProfileOperations::DeleteCurveGroupOf(int ADevice, int AIndex) {
+  TCurveGroups* groups = CurveGroupsOf(ADevice);
+  if (groups == nullptr || AIndex < 0 || AIndex >= groups->List.Count()) return;
+  groups->Delete(AIndex);
+  FStore.SaveCurrent();
+  // The 3D mouse always has a group; a device may be left with none.
+  if (ADevice < 0 && groups->List.IsEmpty()) AddDefaultCurveGroup();
+  groups->List.Sort();
+}
+
+TOutcome TProfileOperations::NewCurveGroup(const QString& AName) { return AddCurveGroup(-1, -1, AName, {}); }
 
 TOutcome TProfileOperations::DuplicateCurveGroup(int AIndex, const QString& AName) {
-  const QString name = AName.trimmed();
-  if (Current() == nullptr || AIndex < 0 || name.isEmpty()) return TOutcome::Done();
-  if (CurveGroupIndex(name) >= 0) return CurveGroupClash(name);
-  Current()->CurveGroups.Duplicate(name, AIndex, TCurveType::ctDxWare, {});
-  FStore.SaveCurrent();
-  SortCurveGroups();
-  return TOutcome::Done();
+  return AIndex < 0 ? TOutcome::Done() : AddCurveGroup(-1, AIndex, AName, {});
 }
 
-TOutcome TProfileOperations::RenameCurveGroup(int AIndex, const QString& AName) {
-  const QString name = AName.trimmed();
-  if (Current() == nullptr || AIndex < 0 || name.isEmpty()) return TOutcome::Done();
-  if (Current()->CurveGroups.List.Key(AIndex) == name) return TOutcome::Done();
-  if (CurveGroupIndex(name) >= 0) return CurveGroupClash(name);
-  Current()->CurveGroups.Rename(AIndex, name);
-  FStore.SaveCurrent();
-  SortCurveGroups();
-  return TOutcome::Done();
+TOutcome TProfileOperations::RenameCurveGroup(int AIndex, const QString& AName) { return RenameCurveGroupOf(-1, AIndex, AName); }
+
+void TProfileOperations::DeleteCurveGroup(int AIndex) { DeleteCurveGroupOf(-1, AIndex); }
+
+TOutcome TProfileOperations::NewDeviceCurveGroup(int ADevice, const QString& AName,
+                                                 const std::vector<TExistingAxisItem>& AAxes) {
+  return ADevice < 0 ? TOutcome::Done() : AddCurveGroup(ADevice, -1, AName, AAxes);
 }
 
-void TProfileOperations::DeleteCurveGroup(int AIndex) {
-  if (Current() == nullptr || AIndex < 0) return;
-  Current()->CurveGroups.Delete(AIndex);
-  FStore.SaveCurrent();
-  if (Current()->CurveGroups.List.IsEmpty()) AddDefaultCurveGroup();
-  SortCurveGroups();
+TOutcome TProfileOperations::DuplicateDeviceCurveGroup(int ADevice, int AIndex, const QString& AName,
+                                                       const std::vector<TExistingAxisItem>& AAxes) {
+  return ADevice < 0 || AIndex < 0 ? TOutcome::Done() : AddCurveGroup(ADevice, AIndex, AName, AAxes);
+}
+
+TOutcome TProfileOperations::RenameDeviceCurveGroup(int ADevice, int AIndex, const QString& AName) {
+  return ADevice < 0 ? TOutcome::Done() : RenameCurveGroupOf(ADevice, AIndex, AName);
+}
+
+void TProfileOperations::DeleteDeviceCurveGroup(int ADevice, int AIndex) {
+  if (ADevice >= 0) DeleteCurveGroupOf(ADevice, AIndex);
 }

@@ -75,6 +75,14 @@ public:
   TOutcome RenameCurveGroup(int AIndex, const QString& AName);
   void DeleteCurveGroup(int AIndex);
   int CurveGroupIndex(const QString& AName) const;
+  // The same for the curve groups of the profile's device at ADevice (a
+  // position in its device list); new and duplicated groups get one curve
+  // per axis of AAxes, the axes the connected device has.
+  TOutcome NewDeviceCurveGroup(int ADevice, const QString& AName, const std::vector<TExistingAxisItem>& AAxes);
+  TOutcome DuplicateDeviceCurveGroup(int ADevice, int AIndex, const QString& AName,
+                                     const std::vector<TExistingAxisItem>& AAxes);
+  TOutcome RenameDeviceCurveGroup(int ADevice, int AIndex, const QString& AName);
+  void DeleteDeviceCurveGroup(int ADevice, int AIndex);
 
   // Something the user is to be told in a box, beyond the log line (the
   // headless program has only the log).
@@ -87,6 +95,12 @@ private:
   void CreateDefaultProfile();
   void SelectByName(const QString& AName);
   void AddDefaultCurveGroup();
+  // The 3D mouse's groups (ADevice -1) or those of a device; nullptr when there are none.
+  TCurveGroups* CurveGroupsOf(int ADevice) const;
+  // A group named AName: new (ACopyFrom -1) or a copy of the group at ACopyFrom.
+  TOutcome AddCurveGroup(int ADevice, int ACopyFrom, const QString& AName, const std::vector<TExistingAxisItem>& AAxes);
+  TOutcome RenameCurveGroupOf(int ADevice, int AIndex, const QString& AName);
+  void DeleteCurveGroupOf(int ADevice, int AIndex);
   TOutcome NameClash(const QString& AName);
 
   bwkTSettings& FSettings;

@@ -246,6 +246,41 @@ TEST_F(ProfileOperationsTest, CurveGroupsOfTheProfile) {
   EXPECT_EQ(Logged.last(), QStringLiteral("SCRIPT> Default Curve Group created: Default"));
 }
 
+TEST_F(ProfileOperationsTest, CurveGroupsOfADevice) {
+  AddProfileFile(QStringLiteral("P"));
+  Ops.LoadAtStartup(0);
+  const int pad = Ops.Current()->AddDevice(QStringLiteral("Pad"));
+  std::vector<TExistingAxisItem> axes(2);
+  axes[0].SourceID = TAxisID::aidTx;
+  axes[1].SourceID = TAxisID::aidSlider;
+  TCurveGroups& groups = Ops.Current()->Devices.List[pad].CurveGroups;
+  ASSERT_TRUE(Ops.NewDeviceCurveGroup(pad, QStringLiteral(" Fast "), axes).Ok);
+  ASSERT_EQ(groups.List.Count(), 1);
+  const TCurveGroup& fast = groups.List[0];
+  EXPECT_EQ(fast.Name, QStringLiteral("Fast"));
+  ASSERT_EQ(fast.Curves.Count(), 2) << "one curve per axis the device has";
+  EXPECT_EQ(fast.Curves[1].Axis, QStringLiteral("Slider"));
+  EXPECT_EQ(Ops.NewDeviceCurveGroup(pad, QStringLiteral("Fast"), axes).Lines,
+            QStringList{QStringLiteral("Device curve group name already exists: Fast")});
+  groups.List[0].Curves[1].Trim = 7;
+  ASSERT_TRUE(Ops.DuplicateDeviceCurveGroup(pad, 0, QStringLiteral("Calm"), axes).Ok);
+  EXPECT_EQ(groups.List.Key(0), QStringLiteral("Calm")) << "listed in name order";
+  EXPECT_EQ(groups.List[0].Curves[1].Trim, 7);
+  ASSERT_TRUE(Ops.RenameDeviceCurveGroup(pad, 1, QStringLiteral("Agile")).Ok);
+  EXPECT_EQ(groups.List.Key(0), QStringLiteral("Agile"));
+  EXPECT_TRUE(Ops.Current()->CurveGroups.List.IndexOf(QStringLiteral("Agile")) < 0) << "the 3D mouse's stay as they are";
+
+  TSKWProfile onDisk(QStringLiteral("P"), false);
+  onDisk.FullPath = Ops.Current()->FullPath;
+  ASSERT_TRUE(onDisk.Load());
+  EXPECT_TRUE(onDisk.AllCurveGroups().contains(QStringLiteral("[Pad].Agile"))) << "every change is saved";
+
+  Ops.DeleteDeviceCurveGroup(pad, 0);
+  Ops.DeleteDeviceCurveGroup(pad, 0);
+  EXPECT_TRUE(groups.List.IsEmpty()) << "a device may be left without groups";
+  Ops.DeleteDeviceCurveGroup(5, 0);  // no such device: nothing happens
+}
+
 TEST_F(ProfileOperationsTest, ATutorialOpensOnItsNotesAndAFailedSaveIsLogged) {
   AddProfileFile(QStringLiteral("Tutorial 1"));
   AddProfileFile(QStringLiteral("Tutoria"));
