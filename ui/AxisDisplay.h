@@ -97,6 +97,8 @@ public:
   void SetButtonsFolded(bool AValue);
   void SetHatFolded(bool AValue);
   void SetEmpty(bool AIsEmpty, const QString& AText = QString());
+  bool IsEmpty() const { return FIsEmpty; }
+  const QString& EmptyText() const { return FEmptyText; }
 
   bool Interactive() const { return FInteractive; }
   bool ShowVal() const { return FShowVal; }

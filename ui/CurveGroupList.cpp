@@ -2,6 +2,7 @@
 
 #include "ui/ActionRegistry.h"
 #include "ui/KeysRunActions.h"
+#include "ui/LastRowOnEmpty.h"
 #include "ui/PanelParts.h"
 #include "ui/SimpleMessage.h"
 
@@ -11,6 +12,7 @@ TCurveGroupList::TCurveGroupList(ICurveGroups& AGroups, TActionRegistry& AAction
                                  QWidget* AParent)
     : QTreeWidget(AParent), FGroups(AGroups), FActions(AActions), FSetup(std::move(ASetup)) {
   SetUpList(this, FSetup.ObjectName, {QStringLiteral("Curve Groups")});
+  new TLastRowOnEmpty(this, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
 
   pumCurveGroups = new QMenu(this);
   for (const QString& name : {FSetup.NewAction, FSetup.RenameAction, FSetup.DuplicateAction, FSetup.DeleteAction})

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ProfileOperations.h"
+#include "core/SKWProfile.h"
 
 #include <QTreeWidget>
 
@@ -18,6 +19,8 @@ public:
   virtual QStringList SortedNames() = 0;
   // Position of the group named AName, or -1.
   virtual int IndexOf(const QString& AName) const = 0;
+  // The group at AIndex; nullptr when there is none.
+  virtual const TCurveGroup* Group(int AIndex) const = 0;
   virtual TOutcome New(const QString& AName) = 0;
   virtual TOutcome Duplicate(int AIndex, const QString& AName) = 0;
   virtual TOutcome Rename(int AIndex, const QString& AName) = 0;

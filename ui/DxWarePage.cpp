@@ -2,14 +2,12 @@
 
 #include "app/Engine.h"
 #include "ui/ActionRegistry.h"
-#include "ui/CurveEditor.h"
+#include "ui/AxisDisplay.h"
 #include "ui/CurveGroupList.h"
-#include "ui/PanelParts.h"
+#include "ui/CurveLists.h"
+#include "ui/DriverParts.h"
 
-#include <QAction>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +25,11 @@ public:
     return names;
   }
   int IndexOf(const QString& AName) const override { return FProfiles.CurveGroupIndex(AName); }
+  const TCurveGroup* Group(int AIndex) const override {
+    const TSKWProfile* profile = FProfiles.Current();
+    if (profile == nullptr || AIndex < 0 || AIndex >= profile->CurveGroups.List.Count()) return nullptr;
+    return &profile->CurveGroups.List[AIndex];
+  }
   TOutcome New(const QString& AName) override { return FProfiles.NewCurveGroup(AName); }
   TOutcome Duplicate(int AIndex, const QString& AName) override { return FProfiles.DuplicateCurveGroup(AIndex, AName); }
   TOutcome Rename(int AIndex, const QString& AName) override { return FProfiles.RenameCurveGroup(AIndex, AName); }
@@ -36,8 +39,8 @@ private:
   TProfileOperations& FProfiles;
 };
 
-TCurveGroupListSetup DxWareSetup() {
-  return {.ObjectName = QStringLiteral("lvDxCurveGroups"),
+TCurveListsSetup DxWareSetup() {
+  return {{.ObjectName = QStringLiteral("lvDxCurveGroups"),
           .NewAction = QStringLiteral("actCurveGroupNew"),
           .RenameAction = QStringLiteral("actCurveGroupRename"),
           .DuplicateAction = QStringLiteral("actCurveGroupDuplicate"),
@@ -48,63 +51,61 @@ TCurveGroupListSetup DxWareSetup() {
           .DeleteCaption = QStringLiteral("Delete Curve Group"),
           .NewPrompt = QStringLiteral("Enter a name for the new curve group."),
           .RenamePrompt = QStringLiteral("Enter a name for the curve group."),
-          .DeleteQuestion = QStringLiteral("Are you sure you want to delete the selected curve group?")};
+          .DeleteQuestion = QStringLiteral("Are you sure you want to delete the selected curve group?")},
+          QStringLiteral("lvDxCurves"),
+          QStringLiteral("actCurvesEdit")};
 }
 
 }  // namespace
 
-TDxWarePage::TDxWarePage(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent)
+TDxWarePage::TDxWarePage(TEngine& AEngine, TActionRegistry& AActions, TCurvePointsClipboard& AClipboard, QWidget* AParent)
     : QWidget(AParent), FEngine(AEngine), FGroups(std::make_unique<TDxCurveGroups>(AEngine.Profiles())) {
   auto* layout = new QVBoxLayout(this);
-  auto* lists = new QHBoxLayout;
-  lvDxCurveGroups = new TCurveGroupList(*FGroups, AActions, DxWareSetup(), this);
-  lvDxCurves = NewList(this, QStringLiteral("lvDxCurves"), {QStringLiteral("Curves")});
-  lists->addWidget(lvDxCurveGroups);
-  lists->addWidget(lvDxCurves);
-  layout->addLayout(lists, 1);
+  FLists = new TCurveLists(AEngine, AActions, *FGroups, AClipboard, DxWareSetup(),
+                           [](const QString& AGroup, const QString& AAxis) {
+                             return TCurveAddress{TCurveType::ctDxWare, QString(), AGroup, AAxis};
+                           },
+                           this);
+  layout->addWidget(FLists, 1);
   auto* axes = new QGroupBox(QStringLiteral("3DxWare Axes"), this);
   axes->setObjectName(QStringLiteral("gbDxAxes"));
-  axes->setMinimumHeight(140);
+  auto* axesLayout = new QVBoxLayout(axes);
+  axDxWare = new bwkTsAxis32(axes);
+  axDxWare->setObjectName(QStringLiteral("axDxWare"));
+  axDxWare->SetShowCurve(true);
+  axesLayout->addWidget(axDxWare);
   layout->addWidget(axes, 1);
-  connect(lvDxCurveGroups, &TCurveGroupList::CurrentGroupChanged, this, &TDxWarePage::RefreshCurves);
-  // The curve list's pop-up menu holds "Edit...".
-  lvDxCurves->setContextMenuPolicy(Qt::ActionsContextMenu);
-  lvDxCurves->addAction(AActions.Wire(QStringLiteral("actCurvesEdit"), this, &TDxWarePage::EditSelectedCurve));
-  connect(lvDxCurves, &QTreeWidget::itemDoubleClicked, this, &TDxWarePage::EditSelectedCurve);
+  connect(FLists, &TCurveLists::GroupSelected, this, [this](int AIndex) { FEngine.SelectDxWareCurveGroup(AIndex); });
+  new TWhileShownTimer(FEngine, this, TEngine::IndicatorRefreshInterval, [this] {
+    // Nobody sees a minimised window: skip the work of drawing it.
+    if (!window()->isMinimized()) RefreshDisplay();
+  });
+  RefreshDisplay();
 }
 
 TDxWarePage::~TDxWarePage() = default;
 
-void TDxWarePage::RefreshCurves() {
-  lvDxCurves->clear();
-  const TSKWProfile* profile = FEngine.Profiles().Current();
-  const int group = lvDxCurveGroups->SelectedGroup();
-  if (profile == nullptr || group < 0 || group >= profile->CurveGroups.List.Count()) return;
-  const TCurveGroup& curves = profile->CurveGroups.List[group];
-  for (int i = 0; i < curves.Curves.Count(); ++i) lvDxCurves->addTopLevelItem(new QTreeWidgetItem({curves.Curves[i].Axis}));
+TCurveGroupList* TDxWarePage::CurveGroups() const { return FLists->Groups(); }
+
+QTreeWidget* TDxWarePage::Curves() const { return FLists->Curves(); }
+
+void TDxWarePage::EditSelectedCurve() { FLists->EditSelectedCurve(); }
+
+QString TDxWarePage::SelectedGroupName() const {
+  const TCurveGroup* group = FEngine.DxWareCurveGroup();
+  return group != nullptr ? group->Name : QString();
 }
 
-void TDxWarePage::SelectCurve(const QString& AAxis) {
-  const QList<QTreeWidgetItem*> found = lvDxCurves->findItems(AAxis, Qt::MatchExactly);
-  if (!found.isEmpty()) lvDxCurves->setCurrentItem(found.first());
-}
+void TDxWarePage::ShowProfile() { FLists->Groups()->Refresh(SelectedGroupName()); }
 
-void TDxWarePage::EditSelectedCurve() {
-  const TSKWProfile* profile = FEngine.Profiles().Current();
-  const int group = lvDxCurveGroups->SelectedGroup();
-  if (profile == nullptr || group < 0 || group >= profile->CurveGroups.List.Count()) return;
-  if (lvDxCurves->currentItem() == nullptr && lvDxCurves->topLevelItemCount() > 0)
-    lvDxCurves->setCurrentItem(lvDxCurves->topLevelItem(0));
-  if (lvDxCurves->currentItem() == nullptr) return;
-  const TCurveAddress address{TCurveType::ctDxWare, QString(), profile->CurveGroups.List.Key(group),
-                              lvDxCurves->currentItem()->text(0)};
-  TCurveEditorHooks hooks;
-  hooks.CurveListChanged = [this] {
-    const QString axis = lvDxCurves->currentItem() != nullptr ? lvDxCurves->currentItem()->text(0) : QString();
-    RefreshCurves();
-    SelectCurve(axis);
-  };
-  hooks.CurveSelected = [this](const TCurveAddress& AAddress) { SelectCurve(AAddress.Axis); };
-  TfrmCurve editor(FEngine, FClipboard, hooks, this);
-  if (editor.Edit(address)) editor.exec();
+void TDxWarePage::FollowSelectedGroup() { FLists->Follow(SelectedGroupName()); }
+
+void TDxWarePage::RefreshDisplay() {
+  if (!FEngine.DxWare().Running()) {
+    axDxWare->SetEmpty(true, QStringLiteral("Not connected..."));
+    return;
+  }
+  axDxWare->SetEmpty(false);
+  axDxWare->SetShowVal(FEngine.Settings().Show3DxWareAxisValues);
+  axDxWare->UpdateValues(FEngine.DxWareAxisGroup());
 }

@@ -1,24 +1,181 @@
 #include "ui/HidPage.h"
 
-#include "ui/PanelParts.h"
+#include "app/ActionRules.h"
+#include "app/Engine.h"
+#include "ui/AxisDisplay.h"
+#include "ui/CurveGroupList.h"
+#include "ui/CurveLists.h"
+#include "ui/DriverParts.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QTreeWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-THidPage::THidPage(QWidget* AParent) : QWidget(AParent) {
+namespace {
+
+// The curve groups of the device selected in the page's device box; new
+// groups get the axes the connected device has.
+class TDeviceCurveGroups final : public ICurveGroups {
+public:
+  TDeviceCurveGroups(TEngine& AEngine, const THidPage& APage) : FEngine(AEngine), FPage(APage) {}
+
+  QStringList SortedNames() override {
+    QStringList names;
+    if (TCurveGroups* groups = Groups()) {
+      groups->List.Sort();
+      for (int i = 0; i < groups->List.Count(); ++i) names << groups->List.Key(i);
+    }
+    return names;
+  }
+  int IndexOf(const QString& AName) const override {
+    const TCurveGroups* groups = Groups();
+    return groups != nullptr ? groups->List.IndexOf(AName) : -1;
+  }
+  const TCurveGroup* Group(int AIndex) const override {
+    const TCurveGroups* groups = Groups();
+    return groups != nullptr && AIndex >= 0 && AIndex < groups->List.Count() ? &groups->List[AIndex] : nullptr;
+  }
+  TOutcome New(const QString& AName) override {
+    return FEngine.Profiles().NewDeviceCurveGroup(FPage.SelectedDevice(), AName, ExistingAxes());
+  }
+  TOutcome Duplicate(int AIndex, const QString& AName) override {
+    return FEngine.Profiles().DuplicateDeviceCurveGroup(FPage.SelectedDevice(), AIndex, AName, ExistingAxes());
+  }
+  TOutcome Rename(int AIndex, const QString& AName) override {
+    return FEngine.Profiles().RenameDeviceCurveGroup(FPage.SelectedDevice(), AIndex, AName);
+  }
+  void Delete(int AIndex) override { FEngine.Profiles().DeleteDeviceCurveGroup(FPage.SelectedDevice(), AIndex); }
+
+private:
+  TCurveGroups* Groups() const {
+    TSKWProfile* profile = FEngine.Profiles().Current();
+    const int device = FPage.SelectedDevice();
+    return profile != nullptr && device >= 0 ? &profile->Devices.List[device].CurveGroups : nullptr;
+  }
+  // The axes of the connected device the page shows; none when it is not connected.
+  std::vector<TExistingAxisItem> ExistingAxes() const {
+    std::vector<TExistingAxisItem> axes;
+    const QStringList products = FEngine.Joysticks().Products();
+    for (int i = 0; i < products.size(); ++i)
+      if (products[i].compare(FEngine.Joysticks().SelectedDevice(), Qt::CaseInsensitive) == 0)
+        FEngine.Joysticks().CalcExistingAxisList(axes, i);
+    return axes;
+  }
+
+  TEngine& FEngine;
+  const THidPage& FPage;
+};
+
+TCurveListsSetup DeviceSetup() {
+  return {{.ObjectName = QStringLiteral("lvDeviceCurveGroups"),
+           .NewAction = QStringLiteral("actDeviceCurveGroupNew"),
+           .RenameAction = QStringLiteral("actDeviceCurveGroupRename"),
+           .DuplicateAction = QStringLiteral("actDeviceCurveGroupDuplicate"),
+           .DeleteAction = QStringLiteral("actDeviceCurveGroupDelete"),
+           .NewCaption = QStringLiteral("New Device Curve Group"),
+           .RenameCaption = QStringLiteral("Rename Device Curve Group"),
+           .DuplicateCaption = QStringLiteral("Duplicate Device Curve Group"),
+           .DeleteCaption = QStringLiteral("Delete Device Curve Group"),
+           .NewPrompt = QStringLiteral("Enter a name for the new device curve group."),
+           .RenamePrompt = QStringLiteral("Enter a name for the device curve group."),
+           .DeleteQuestion = QStringLiteral("Are you sure you want to delete the selected curve group?")},
+          QStringLiteral("lvDeviceCurves"),
+          QStringLiteral("actInputCurvesEdit")};
+}
+
+}  // namespace
+
+THidPage::THidPage(TEngine& AEngine, TActionRegistry& AActions, TCurvePointsClipboard& AClipboard, QWidget* AParent)
+    : QWidget(AParent), FEngine(AEngine), FGroups(std::make_unique<TDeviceCurveGroups>(AEngine, *this)) {
   auto* layout = new QVBoxLayout(this);
-  auto* deviceBox = new QComboBox(this);
-  deviceBox->setObjectName(QStringLiteral("cbDevices"));
-  layout->addWidget(deviceBox);
-  auto* lists = new QHBoxLayout;
-  lists->addWidget(NewList(this, QStringLiteral("lvDeviceCurveGroups"), {QStringLiteral("Curve Groups")}));
-  lists->addWidget(NewList(this, QStringLiteral("lvDeviceCurves"), {QStringLiteral("Curves")}));
-  layout->addLayout(lists, 1);
+  cbDevices = new QComboBox(this);
+  cbDevices->setObjectName(QStringLiteral("cbDevices"));
+  layout->addWidget(cbDevices);
+  FLists = new TCurveLists(AEngine, AActions, *FGroups, AClipboard, DeviceSetup(),
+                           [this](const QString& AGroup, const QString& AAxis) {
+                             return TCurveAddress{TCurveType::ctDevice, cbDevices->currentText(), AGroup, AAxis};
+                           },
+                           this);
+  layout->addWidget(FLists, 1);
   auto* axes = new QGroupBox(QStringLiteral("Joystick Axes"), this);
   axes->setObjectName(QStringLiteral("gbHidAxes"));
-  axes->setMinimumHeight(140);
+  auto* axesLayout = new QVBoxLayout(axes);
+  axDevice = new bwkTsAxis32(axes);
+  axDevice->setObjectName(QStringLiteral("axDevice"));
+  axDevice->SetShowCurve(true);
+  axesLayout->addWidget(axDevice);
   layout->addWidget(axes, 1);
+
+  connect(cbDevices, &QComboBox::currentIndexChanged, this, &THidPage::SelectDevice);
+  connect(FLists, &TCurveLists::GroupSelected, this, [this](int AIndex) {
+    if (SelectedDevice() >= 0) FEngine.SelectDeviceCurveGroup(SelectedDevice(), AIndex);
+  });
+  connect(FLists->Groups(), &TCurveGroupList::Listed, this, &THidPage::SelectionChanged);
+  new TWhileShownTimer(FEngine, this, TEngine::IndicatorRefreshInterval, [this] {
+    // Nobody sees a minimised window: skip the work of drawing it.
+    if (!window()->isMinimized()) RefreshDisplay();
+  });
+  RefreshDisplay();
+}
+
+THidPage::~THidPage() = default;
+
+TCurveGroupList* THidPage::CurveGroups() const { return FLists->Groups(); }
+
+QTreeWidget* THidPage::Curves() const { return FLists->Curves(); }
+
+int THidPage::SelectedDevice() const {
+  const TSKWProfile* profile = FEngine.Profiles().Current();
+  if (profile == nullptr || cbDevices->currentIndex() < 0) return -1;
+  return profile->Devices.List.IndexOf(cbDevices->currentText());
+}
+
+void THidPage::FillActionInputs(TActionInputs& AInputs) const {
+  AInputs.DeviceCount = cbDevices->count();
+  AInputs.DeviceCurveGroupCount = SelectedDevice() >= 0 ? FLists->Groups()->topLevelItemCount() : 0;
+}
+
+QString THidPage::CurrentGroupName() const {
+  const int device = SelectedDevice();
+  if (device < 0) return QString();
+  const TCurveGroups& groups = FEngine.Profiles().Current()->Devices.List[device].CurveGroups;
+  return groups.CurrentIndex >= 0 && groups.CurrentIndex < groups.List.Count() ? groups.List.Key(groups.CurrentIndex)
+                                                                               : QString();
+}
+
+void THidPage::ShowProfile() {
+  const QString selected = cbDevices->currentText();
+  {
+    const QSignalBlocker block(cbDevices);
+    cbDevices->clear();
+    if (const TSKWProfile* profile = FEngine.Profiles().Current())
+      for (int i = 0; i < profile->Devices.List.Count(); ++i) cbDevices->addItem(profile->Devices.List[i].Name);
+    cbDevices->setCurrentIndex(qMax(0, cbDevices->findText(selected)));
+  }
+  SelectDevice();
+}
+
+void THidPage::SelectDevice() {
+  FEngine.SetSelectedDevice(cbDevices->currentText());
+  FLists->Groups()->Refresh(CurrentGroupName());
+  RefreshDisplay();
+  emit SelectionChanged();
+}
+
+void THidPage::FollowSelectedGroup() { FLists->Follow(CurrentGroupName()); }
+
+void THidPage::RefreshDisplay() {
+  const int device = SelectedDevice();
+  if (device < 0) {
+    axDevice->SetEmpty(true, QStringLiteral("Add a device..."));
+    return;
+  }
+  if (FEngine.Joysticks().FindMotion(cbDevices->currentText()) == nullptr) {
+    axDevice->SetEmpty(true, QStringLiteral("Not connected..."));
+    return;
+  }
+  axDevice->SetEmpty(false);
+  axDevice->SetShowVal(FEngine.Profiles().Current()->Devices.List[device].ShowAxisValues);
+  axDevice->UpdateValues(FEngine.DeviceAxisGroup());
 }

@@ -87,6 +87,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnProfileShown = [this] { RefreshProfileViews(); };
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   FEngine.FOnDriverMemo = [this](TDriverMemo AMemo, const QString& ALine) { ShowDriverMemoLine(AMemo, ALine); };
+  FEngine.SetCurveGroupSwitch(this);
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
 
@@ -112,6 +113,12 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnProfileShown = nullptr;
   FEngine.FOnNotice = nullptr;
   FEngine.FOnDriverMemo = nullptr;
+  FEngine.SetCurveGroupSwitch(nullptr);
+}
+
+void TfrmMain::ApplyCurveGroup(const QString&) {
+  FDxWarePage->FollowSelectedGroup();
+  FHidPage->FollowSelectedGroup();
 }
 
 QAction* TfrmMain::Action(const QString& AName) const { return FActions->Action(AName); }
@@ -341,9 +348,10 @@ QWidget* TfrmMain::BuildLeftPanel() {
   pcInput = new QTabWidget(pcMain);
   pcInput->setObjectName(QStringLiteral("pcInput"));
   pcInput->addTab(new TVoicePage(pcInput), QStringLiteral("Voice"));
-  FDxWarePage = new TDxWarePage(FEngine, *FActions, pcInput);
+  FDxWarePage = new TDxWarePage(FEngine, *FActions, FCurveClipboard, pcInput);
   pcInput->addTab(FDxWarePage, QStringLiteral("3DxWare"));
-  pcInput->addTab(new THidPage(pcInput), QStringLiteral("HID"));
+  FHidPage = new THidPage(FEngine, *FActions, FCurveClipboard, pcInput);
+  pcInput->addTab(FHidPage, QStringLiteral("HID"));
   pcMain->addTab(pcInput, QStringLiteral("Input"));
 
   pcOutput = new QTabWidget(pcMain);
@@ -501,6 +509,7 @@ void TfrmMain::ConnectPanels() {
   joystickPopup->insertSeparator(first);
   connect(FMacros, &TMacroPanel::ActionInputsChanged, this, &TfrmMain::UpdateActionStates);
   connect(FDxWarePage->CurveGroups(), &TCurveGroupList::Listed, this, &TfrmMain::UpdateActionStates);
+  connect(FHidPage, &THidPage::SelectionChanged, this, &TfrmMain::UpdateActionStates);
   connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
   connect(FProfileBox, &TProfileBox::TargetChanged, FStatusBar, &TProfileStatusBar::Refresh);
   connect(FProfileBox, &TProfileBox::AboutToSelect, FNotes, &TNotesPanel::Store);
@@ -515,7 +524,8 @@ void TfrmMain::RefreshProfileViews() {
   FProfileBox->Refresh();
   FNotes->Refresh();
   FMacros->Refresh();
-  FDxWarePage->CurveGroups()->Refresh(QString());  // also re-evaluates the actions
+  FDxWarePage->ShowProfile();  // also re-evaluates the actions
+  FHidPage->ShowProfile();
   FSummary->Refresh();
   FStatusBar->Refresh();
 }
@@ -524,6 +534,7 @@ void TfrmMain::UpdateActionStates() {
   TActionInputs inputs;
   inputs.ProfileCount = FProfileBox->Count();
   inputs.DxCurveGroupCount = FDxWarePage->CurveGroups()->topLevelItemCount();
+  FHidPage->FillActionInputs(inputs);
   FMacros->FillActionInputs(inputs);
   FJoystickOutput->FillActionInputs(inputs);
   const QHash<QString, bool> states = EvaluateActionRules(inputs);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/Components.h"
 #include "app/ProfileOperations.h"
+#include "input/CurveEdits.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,12 +30,13 @@ class TNotesPanel;
 class TProfileBox;
 class TProfileStatusBar;
 class TSummaryPage;
+class THidPage;
 
 // The main window: a frame that holds the menus and the named actions (in a
 // TActionRegistry, so tests find them by name: actMacroNew, actViewStayOnTop,
 // ...) and composes the panels that present the engine: the profile box and
 // the status bar, the pages of the left panel and the macro panel.
-class TfrmMain final : public QMainWindow {
+class TfrmMain final : public QMainWindow, private ICurveGroupSwitch {
   Q_OBJECT
 public:
   // Hooks itself to AEngine and runs the engine's creation.
@@ -85,6 +88,8 @@ private:
   // during the shutdown at once.
   void QueueNotice(const TOutcome& AOutcome);
   void ShowNotices();
+  // A script switched a curve group: the lists follow the engine's selection.
+  void ApplyCurveGroup(const QString& AReference) override;
 
   TEngine& FEngine;
   std::unique_ptr<TActionRegistry> FActions;
@@ -99,7 +104,10 @@ private:
   QTabWidget* pcMain = nullptr;
   QTabWidget* pcInput = nullptr;
   QTabWidget* pcOutput = nullptr;
+  // Points copied in the curve editor stay for the whole run, for any curve.
+  TCurvePointsClipboard FCurveClipboard;
   TDxWarePage* FDxWarePage = nullptr;
+  THidPage* FHidPage = nullptr;
   TJoystickOutputPage* FJoystickOutput = nullptr;
   TMouseAbsPage* FMouseAbs = nullptr;
   TMouseRelPage* FMouseRel = nullptr;

@@ -20,6 +20,7 @@ public:
     return Names;
   }
   int IndexOf(const QString& AName) const override { return Names.indexOf(AName); }
+  const TCurveGroup* Group(int) const override { return nullptr; }
   TOutcome New(const QString& AName) override {
     Names << AName;
     return TOutcome::Done();
