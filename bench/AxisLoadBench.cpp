@@ -6,9 +6,12 @@
 // only the last report). Prints the process's CPU time as a share of one
 // core, split into the main thread and the reader, and how many readings
 // were delivered of those fed (readings that arrive while one waits are
-// folded into it).
+// folded into it). With --burst B the reader wakes only for every B-th
+// reading and feeds the B that are due, as a reader that takes what the
+// device buffered would.
 //
-//   bench_axis_load [--seconds N] [--rate R]   (defaults 10 s, 8000/s; target: under 5 % of one core)
+//   bench_axis_load [--seconds N] [--rate R] [--burst B]   (defaults 10 s, 8000/s, 1;
+//   target: under 5 % of one core)
 #include "bench/AxisChain.h"
 #include "platform/QtMainThread.h"
 
@@ -34,18 +37,21 @@ double RusageSeconds(const timeval& ATime) { return double(ATime.tv_sec) + doubl
 int main(int argc, char** argv) {
   double seconds = 10.0;
   double rate = 8000.0;
+  int burst = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
       seconds = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "--rate") == 0 && i + 1 < argc) {
       rate = std::atof(argv[++i]);
+    } else if (std::strcmp(argv[i], "--burst") == 0 && i + 1 < argc) {
+      burst = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: bench_axis_load [--seconds N] [--rate READINGS_PER_SECOND]\n");
+      std::fprintf(stderr, "usage: bench_axis_load [--seconds N] [--rate READINGS_PER_SECOND] [--burst READINGS_PER_WAKE]\n");
       return 2;
     }
   }
-  if (seconds <= 0.0 || rate <= 0.0) {
-    std::fprintf(stderr, "bench_axis_load: --seconds and --rate must be positive\n");
+  if (seconds <= 0.0 || rate <= 0.0 || burst < 1) {
+    std::fprintf(stderr, "bench_axis_load: --seconds, --rate and --burst must be positive\n");
     return 2;
   }
 
@@ -77,13 +83,13 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 
-  // The reader: as a device thread, it sleeps until the next reading is due.
+  // The reader: as a device thread, it sleeps until the next reading (or burst) is due.
   std::thread reader([&] {
     const double cpuBefore = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     for (std::uint64_t index = 0;; ++index) {
       const auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(interval * double(index));
       if (due >= end) break;
-      std::this_thread::sleep_until(due);
+      if (index % std::uint64_t(burst) == 0) std::this_thread::sleep_until(due);
       platform.Sim.Joysticks->Feed(bench::PadName, bench::PadReading(index));
       fed.store(index + 1, std::memory_order_relaxed);
     }
@@ -107,7 +113,8 @@ int main(int argc, char** argv) {
   const double system = RusageSeconds(usageAfter.ru_stime) - RusageSeconds(usageBefore.ru_stime);
   const std::uint64_t reports = platform.Hid->JoyReports - reportsBefore;
 
-  std::printf("axis load: %.0f readings/s on one stick for %.1f s (wall %.2f s)\n", rate, seconds, wall);
+  std::printf("axis load: %.0f readings/s on one stick, %d per wake, for %.1f s (wall %.2f s)\n", rate, burst, seconds,
+              wall);
   std::printf("  fed %llu, delivered %llu (%.1f %%, the rest folded), state reports %llu\n",
               static_cast<unsigned long long>(fed.load()), static_cast<unsigned long long>(delivered),
               fed.load() != 0 ? 100.0 * double(delivered) / double(fed.load()) : 0.0,
