@@ -7,7 +7,9 @@ std::int64_t RoundHalfEven(double AValue) {
   // someone changed it; do it by hand so the result never depends on that.
   const double floor = std::floor(AValue);
   const double fraction = AValue - floor;
-  double result = floor;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(floor, 2.0) != 0.0)) result = floor + 1.0;
-  return static_cast<std::int64_t>(result);
+  std::int64_t result = static_cast<std::int64_t>(floor);
+  // The parity from the integer: fmod is slow, and the axis chain rounds
+  // several times per axis and reading (a mean of four readings ties often).
+  if (fraction > 0.5 || (fraction == 0.5 && (result & 1) != 0)) ++result;
+  return result;
 }

@@ -196,18 +196,25 @@ void bwkTsAxis32::UpdateValues(const TDeviceAxisGroup& AGroup) {
 }
 
 void bwkTsAxis32::UpdateValues(const TGauges& AAxes, const QString& AButtons, const QString& AHat) {
-  bool changed = AButtons != FButtons || AHat != FHat;
+  // A moved value redraws its own gauge only (the refresh moves markers up
+  // to 100 times a second); a gauge shown or hidden or a new row text lays
+  // everything out and redraws it.
+  bool relayout = AButtons != FButtons || AHat != FHat;
+  QRegion moved;
   for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
     if (SameDrawn(FAxes[i], AAxes[i])) continue;
-    changed = true;
+    relayout = relayout || FAxes[i].Visible != AAxes[i].Visible;
     const QRect rect = FAxes[i].Rect;  // ours until the next layout
     FAxes[i].CopyFrom(AAxes[i]);
     FAxes[i].Rect = rect;
+    moved += rect;
   }
-  if (!changed) return;
   FButtons = AButtons;
   FHat = AHat;
-  Changed();
+  if (relayout)
+    Changed();
+  else if (!moved.isEmpty())
+    FPaintBox->update(moved);
 }
 
 void bwkTsAxis32::SetItem(bool AHat, int AIndex, const QString& ATitle, bool AEnabled) {

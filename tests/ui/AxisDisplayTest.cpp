@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -145,14 +146,18 @@ TEST(AxisLayout, HitOrderGaugesThenButtonsThenHats) {
   EXPECT_EQ(HitItem(gauges, buttons, hats, p), nullptr);
 }
 
-// Counts the paint events of a widget.
+// Counts the paint events of a widget and keeps what they covered.
 class TPaintCounter final : public QObject {
 public:
   int Count = 0;
+  QRegion Painted;
 
 protected:
   bool eventFilter(QObject*, QEvent* AEvent) override {
-    if (AEvent->type() == QEvent::Paint) ++Count;
+    if (AEvent->type() == QEvent::Paint) {
+      ++Count;
+      Painted += static_cast<QPaintEvent*>(AEvent)->region();
+    }
     return false;
   }
 };
@@ -212,6 +217,27 @@ TEST_F(AxisDisplayTest, IdleRefreshesDoNotRepaint) {
   Display.UpdateValues(Group);
   QApplication::processEvents();
   EXPECT_EQ(Paints.Count, 0);
+}
+
+// The refresh moves a marker up to 100 times a second: only the gauges whose
+// values moved are drawn again, not the whole display.
+TEST_F(AxisDisplayTest, AMovedValueRepaintsOnlyItsGauge) {
+  Group.AxisTY().Val = 100;
+  Group.AxisRZ().Val = -100;
+  Paints.Painted = QRegion();
+  Display.UpdateValues(Group);
+  QApplication::processEvents();
+  const QRegion gauges = QRegion(Display.Gauge(TAxisID::aidTy).Rect) + Display.Gauge(TAxisID::aidRz).Rect;
+  EXPECT_FALSE(Display.Gauge(TAxisID::aidRz).Rect.isEmpty());
+  EXPECT_EQ(Paints.Painted, gauges);
+
+  // A gauge shown or hidden moves the rows below it: everything is laid out and drawn.
+  Group.AxisTX().Visible = !Group.AxisTX().Visible;
+  Paints.Painted = QRegion();
+  Display.UpdateValues(Group);
+  QApplication::processEvents();
+  const QRect shown = Display.PaintBox()->rect().intersected(Display.viewport()->rect());
+  EXPECT_TRUE((QRegion(shown) - Paints.Painted).isEmpty());
 }
 
 TEST_F(AxisDisplayTest, RetitledItemsRepaintOnlyWhenOpenAndChanged) {
