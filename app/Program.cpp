@@ -8,20 +8,23 @@
 #include <cmath>
 #include <cstdio>
 
-TPlatform TProgram::CreatePlatform(bool ADemoStick, QStringList& ADemoJournal, TSimJoystickDevices*& ADemo) {
+TPlatform TProgram::CreatePlatform(bool ADemo, QStringList& ADemoJournal, TDemo& ADevices) {
   TPlatform platform = CreateLinuxPlatform();
-  if (!ADemoStick) return platform;
+  if (!ADemo) return platform;
   auto stick = std::make_unique<TSimJoystickDevices>(ADemoJournal);
   TJoystickDescription description;
   description.Product = DemoStickName();
   for (int axis : {0, 1, 5, 6}) description.Axes[std::size_t(axis)] = {true, 32767};  // Tx, Ty, Rz, Slider
   stick->Declare(description);
-  ADemo = stick.get();
+  ADevices.Stick = stick.get();
   platform.Joysticks = std::move(stick);
+  auto mouse = std::make_unique<TSimSpaceMouse>(ADemoJournal);
+  ADevices.Mouse = mouse.get();
+  platform.SpaceMouse = std::move(mouse);
   return platform;
 }
 
-void TProgram::SweepDemoStick(std::stop_token AStop, TSimJoystickDevices& AStick) {
+void TProgram::SweepDemo(std::stop_token AStop, TDemo ADevices) {
   using namespace std::chrono;
   const auto start = steady_clock::now();
   while (!AStop.stop_requested()) {
@@ -32,17 +35,19 @@ void TProgram::SweepDemoStick(std::stop_token AStop, TSimJoystickDevices& AStick
     values[1] = at(std::cos(t * 0.7));
     values[5] = at(std::sin(t * 0.3));
     values[6] = at(2.0 * std::fabs(std::fmod(t / 4.0, 2.0) - 1.0) - 1.0);  // a slow triangle
-    AStick.Feed(DemoStickName(), values);  // readings of a closed stick go nowhere
+    ADevices.Stick->Feed(DemoStickName(), values);  // readings of a closed stick go nowhere
+    auto puck = [](double AValue) { return std::int32_t(std::lround(350.0 * AValue)); };
+    ADevices.Mouse->Feed({puck(std::cos(t * 0.5)), 0, puck(std::sin(t * 0.5)), 0, 0, puck(std::sin(t * 0.2))});
     std::this_thread::sleep_for(milliseconds(10));
   }
 }
 
 TProgram::TProgram(QCoreApplication& AApp)
-    : FPlatform(CreatePlatform(AApp.arguments().contains(QStringLiteral("--sim-joystick")), FDemoJournal, FDemoStick)),
+    : FPlatform(CreatePlatform(AApp.arguments().contains(QStringLiteral("--sim-joystick")), FDemoJournal, FDemo)),
       FMainThread(&AApp),
       FEngine(std::make_unique<TEngine>(FPlatform, FMainThread)) {
-  if (FDemoStick != nullptr)
-    FDemoSweep = std::jthread([stick = FDemoStick](std::stop_token AStop) { SweepDemoStick(AStop, *stick); });
+  if (FDemo.Stick != nullptr)
+    FDemoSweep = std::jthread([demo = FDemo](std::stop_token AStop) { SweepDemo(AStop, demo); });
   // Scripts and tests that start the program wait for this line.
   FEngine->FOnRunning = [] {
     std::fputs("stickweave: start-up complete\n", stderr);

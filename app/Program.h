@@ -16,9 +16,9 @@ class QCoreApplication;
 // One running Stickweave: the Linux platform, the main-thread seam, the
 // subsystems and the engine, wired in this one place for the window and for
 // the headless runner alike. With "--sim-joystick" among the arguments the
-// joysticks are one simulated stick, DemoStickName, sweeping its axes (a
-// profile with a device of that name shows the whole axis chain without
-// hardware).
+// joysticks are one simulated stick, DemoStickName, sweeping its axes, and
+// the 3D mouse a simulated one circling slowly (a profile with a device of
+// that name shows the whole axis chain without hardware).
 class TProgram {
 public:
   static QString DemoStickName() { return QStringLiteral("Stickweave Demo Stick"); }
@@ -33,12 +33,17 @@ public:
   QString RefusalText() const { return FRefusal; }
 
 private:
-  static TPlatform CreatePlatform(bool ADemoStick, QStringList& ADemoJournal, TSimJoystickDevices*& ADemo);
-  // Feeds the demo stick a slow sweep of its axes until stopped.
-  static void SweepDemoStick(std::stop_token AStop, TSimJoystickDevices& AStick);
+  // The simulated devices of the demo; owned by the platform.
+  struct TDemo {
+    TSimJoystickDevices* Stick = nullptr;
+    TSimSpaceMouse* Mouse = nullptr;
+  };
+  static TPlatform CreatePlatform(bool ADemo, QStringList& ADemoJournal, TDemo& ADevices);
+  // Feeds the demo devices a slow sweep of their axes until stopped.
+  static void SweepDemo(std::stop_token AStop, TDemo ADevices);
 
-  QStringList FDemoJournal;                   // what the demo stick was asked
-  TSimJoystickDevices* FDemoStick = nullptr;  // owned by FPlatform; only with --sim-joystick
+  QStringList FDemoJournal;  // what the demo devices were asked
+  TDemo FDemo;               // only with --sim-joystick
   TPlatform FPlatform;
   TQtMainThread FMainThread;
   std::unique_ptr<TEngine> FEngine;

@@ -73,8 +73,10 @@ TDxWarePage::TDxWarePage(TEngine& AEngine, TActionRegistry& AActions, TCurvePoin
   axDxWare = new bwkTsAxis32(axes);
   axDxWare->setObjectName(QStringLiteral("axDxWare"));
   axDxWare->SetShowCurve(true);
+  // As tall as its rows (the lists above take the rest); it scrolls once they outgrow the page.
+  axDxWare->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   axesLayout->addWidget(axDxWare);
-  layout->addWidget(axes, 1);
+  layout->addWidget(axes);
   connect(FLists, &TCurveLists::GroupSelected, this, [this](int AIndex) { FEngine.SelectDxWareCurveGroup(AIndex); });
   new TWhileShownTimer(FEngine, this, TEngine::IndicatorRefreshInterval, [this] {
     // Nobody sees a minimised window: skip the work of drawing it.

@@ -104,8 +104,10 @@ THidPage::THidPage(TEngine& AEngine, TActionRegistry& AActions, TCurvePointsClip
   axDevice = new bwkTsAxis32(axes);
   axDevice->setObjectName(QStringLiteral("axDevice"));
   axDevice->SetShowCurve(true);
+  // As tall as its rows (the lists above take the rest); it scrolls once they outgrow the page.
+  axDevice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   axesLayout->addWidget(axDevice);
-  layout->addWidget(axes, 1);
+  layout->addWidget(axes);
 
   connect(cbDevices, &QComboBox::currentIndexChanged, this, &THidPage::SelectDevice);
   connect(FLists, &TCurveLists::GroupSelected, this, [this](int AIndex) {

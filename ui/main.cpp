@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
                   "  --headless      run without a window; log lines go to standard output,\n"
                   "                  SIGINT or SIGTERM shut down in order\n"
                   "  --sim-joystick  replace the joysticks by one simulated stick, \"Stickweave Demo Stick\",\n"
-                  "                  sweeping its axes (add a device of that name to the profile)\n");
+                  "                  sweeping its axes (add a device of that name to the profile),\n"
+                  "                  and the 3D mouse by a simulated one circling slowly\n");
       return 0;
     }
   }
