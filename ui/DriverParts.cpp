@@ -62,7 +62,10 @@ TMouseTester::TMouseTester(TEngine& AEngine, QWidget* AParent, const QString& AP
 TWhileShownTimer::TWhileShownTimer(TEngine& AEngine, QWidget* AWidget, std::chrono::milliseconds AInterval,
                                    std::function<void()> ATick)
     : QObject(AWidget), FInterval(AInterval), FTick(std::move(ATick)) {
-  FTimer = AEngine.Platform().Timers->CreateTimer(false, [this] { FTick(); });
+  FTimer = AEngine.Platform().Timers->CreateTimer(false, [this, &AEngine] {
+    // Nothing is refreshed once closing began: the devices are being let go.
+    if (!AEngine.CloseAttempted()) FTick();
+  });
   AWidget->installEventFilter(this);
   if (AWidget->isVisible()) FTimer->Start(FInterval);
 }

@@ -59,7 +59,8 @@ private:
 };
 
 // Runs ATick every AInterval while AWidget is shown, on a timer of AEngine's
-// factory (so tests advance it); stops when it is hidden.
+// factory (so tests advance it); stops when it is hidden, and ticks no more
+// once the window began to close.
 class TWhileShownTimer final : public QObject {
 public:
   TWhileShownTimer(TEngine& AEngine, QWidget* AWidget, std::chrono::milliseconds AInterval, std::function<void()> ATick);
