@@ -1,5 +1,6 @@
 #include "drivers/JoyReport.h"
 #include "platform/Hid.h"
+#include "platform/sim/SimMacroServices.h"
 #include "tests/fixtures/SimEngine.h"
 
 #include <QTest>
@@ -116,11 +117,23 @@ TEST_F(EngineJoystickTest, ADeviceCurveAppliesAtOnce) {
   EXPECT_EQ(Digital[1].second[0], 600);
 }
 
-// A script's switch to another of the device's groups changes the next word.
-TEST_F(EngineJoystickTest, ACurveGroupSwitchChangesTheNextWord) {
+// A macro's switch to another of the device's groups, between two readings, changes the next word.
+TEST_F(EngineJoystickTest, ACurveGroupMacroChangesTheNextWord) {
   FeedFromWorker({600, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(LastJoyReport().Axes[0], 21298);
-  Engine.ApplyCurveGroup(QStringLiteral("[Pad].Default"));
+  // A switch is a targeted command: it runs only with the target in front.
+  Engine.SetProfileTargetsEnabled(true);
+  Engine.Profiles().Current()->TargetApp = QStringLiteral("Game");
+  Sim.MacroSim->Windows.AddWindow(QStringLiteral("Game"));
+  Sim.MacroSim->Windows.SetForeground(QStringLiteral("Game"));
+  ASSERT_TRUE(Engine.Scripts().NewMacro(QStringLiteral("Calm")).Ok);
+  Engine.Scripts().AddScriptLines(0, -1, {QStringLiteral("AXIS_CURVE_GROUP") + QChar(1) + QStringLiteral("[Pad].Default")});
+  Engine.Macros().StartMacro(0, QStringLiteral("Calm"));
+  for (int i = 0; i < 500 && !Engine.Macros().RunningTasks().isEmpty(); ++i) {
+    MainThread.RunPending();
+    QTest::qWait(2);
+  }
+  MainThread.RunPending();
   EXPECT_EQ(Engine.Profiles().Current()->Devices.List[0].CurveGroups.CurrentIndex, 0);
   FeedFromWorker({601, 0, 0, 0, 0, 0, 0, 0, 0});
   // The identity curve: 601 * 32767 / 2000 + 16383 = 26229.48.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTest>
@@ -112,6 +113,7 @@ TEST_F(InputPagesTest, EditOpensTheEditorOnTheDevicesCurveAndAppliesIt) {
   QString caption;
   WhenOpen<TfrmCurve>([&](TfrmCurve* AEditor) {
     AEditor->btnUpCoarse->click();  // every point up by 0.1
+    AEditor->chkEnabled->click();
     Sim.Timers->Advance(TfrmCurve::CaptionDelay);
     caption = AEditor->windowTitle();
     AEditor->reject();
@@ -119,7 +121,8 @@ TEST_F(InputPagesTest, EditOpensTheEditorOnTheDevicesCurveAndAppliesIt) {
   Window->Action(QStringLiteral("actInputCurvesEdit"))->trigger();
   EXPECT_EQ(caption, QStringLiteral("Curve Editor: [Pad].TX"));
   Feed(500);
-  EXPECT_EQ(Page->Display()->Gauge(TAxisID::aidTx).Curved, 550) << "applied to the device at once";
+  EXPECT_EQ(Page->Display()->Gauge(TAxisID::aidTx).Curved, 550) << "applied at once; a disabled device curve still passes";
+  EXPECT_FALSE(Page->Display()->Gauge(TAxisID::aidTx).Enabled) << "its gauge says \": Disabled\"";
 }
 
 // The 3D mouse display shows its axes while it runs; a script's group switch moves its list.
