@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ButtonMovement.h"
 #include "drivers/KeyboardReport.h"
 
 #include <QString>
@@ -8,9 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <stop_token>
-
-// The movement of a button, hat direction or key event.
-enum class TButtonMovement : std::uint8_t { bmPress, bmRelease, bmTap };
 
 // One key action of the virtual keyboard: made by the sender from a text job
 // (or handed to it whole), and the key state it produced, posted to the main

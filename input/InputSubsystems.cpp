@@ -17,6 +17,7 @@ struct TJoystickInput::TJoystick {
   QString Product;
   bool Active = true;
   TJoyMotion Motion;
+  QStringList ButtonsPressed;  // sorted
   std::unique_ptr<ITimer> SmoothingTimer;
 };
 
@@ -38,6 +39,9 @@ int TJoystickInput::Connect(const QStringList& ATargets) {
   // The readings come through the main thread and may still be queued when this object goes.
   sink.OnValues = [self = FSelf](const QString& AProduct, const TJoystickValues& AValues) {
     if (*self != nullptr) (*self)->Values(AProduct, AValues);
+  };
+  sink.OnButtons = [self = FSelf](const QString& AProduct, const TJoystickButtons& AButtons) {
+    if (*self != nullptr) (*self)->Buttons(AProduct, AButtons);
   };
   sink.OnUnplugged = [self = FSelf](const QString& AProduct) {
     if (*self != nullptr) (*self)->Unplugged(AProduct);
@@ -103,6 +107,40 @@ void TJoystickInput::Values(const QString& AProduct, const TJoystickValues& AVal
     raw[std::size_t(i)] = std::clamp<std::int64_t>(AValues[std::size_t(i)], axis.Min, axis.Max);
   }
   Evaluate(*joystick, raw);
+}
+
+QStringList TJoystickInput::ButtonsPressed(const QString& AProduct) const {
+  const TJoystick* joystick = Find(AProduct);
+  return joystick != nullptr ? joystick->ButtonsPressed : QStringList();
+}
+
+QString TJoystickInput::GetButtonsPressedStr(const QString& AProduct) const {
+  return ButtonsPressed(AProduct).join(QLatin1Char('+'));
+}
+
+void TJoystickInput::Buttons(const QString& AProduct, const TJoystickButtons& AButtons) {
+  TJoystick* joystick = Find(AProduct);
+  if (joystick == nullptr || !joystick->Active) return;
+  QStringList held;
+  for (int n = 0; n < TJoystickButtons::ButtonCount; ++n)
+    if (AButtons.Held[std::size_t(n)]) held << QStringLiteral("B%1").arg(n + 1, 2, 10, QLatin1Char('0'));
+  if (AButtons.Hat >= 0 && AButtons.Hat <= 7) held << QStringLiteral("H%1").arg(AButtons.Hat * 45, 3, 10, QLatin1Char('0'));
+  auto raise = [&](const QString& AName, TButtonMovement AMovement) {
+    const auto& handler = AName.startsWith(QLatin1Char('H')) ? FOnHat : FOnButton;
+    if (handler) handler(joystick->Product, AName, AMovement);
+  };
+  // Releases first: a hat moving from H000 to H045 lets go of H000 before H045 goes down.
+  for (const QString& name : QStringList(joystick->ButtonsPressed)) {
+    if (held.contains(name)) continue;
+    joystick->ButtonsPressed.removeOne(name);
+    raise(name, TButtonMovement::bmRelease);
+  }
+  for (const QString& name : held) {
+    if (joystick->ButtonsPressed.contains(name)) continue;
+    joystick->ButtonsPressed << name;
+    joystick->ButtonsPressed.sort(Qt::CaseInsensitive);
+    raise(name, TButtonMovement::bmPress);
+  }
 }
 
 void TJoystickInput::Evaluate(TJoystick& AJoystick, const std::array<std::int64_t, TJoyMotion::AxisCount>& ARaw) {

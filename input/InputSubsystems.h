@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AxisCommon.h"
+#include "core/ButtonMovement.h"
 #include "core/Log.h"
 #include "core/SKWProfile.h"
 #include "input/DxWareMotion.h"
@@ -57,6 +58,11 @@ public:
   const TJoyMotion* FindMotion(const QString& AProduct) const;
   // False for a device that was unplugged since it connected.
   bool IsActive(const QString& AProduct) const;
+  // The held names of AProduct ("B01" .. "B128", "H000" .. "H315"), sorted;
+  // empty for a device that is not connected.
+  QStringList ButtonsPressed(const QString& AProduct) const;
+  // The held names joined with "+" (buttons 1 and 5: "B01+B05").
+  QString GetButtonsPressedStr(const QString& AProduct) const;
 
   // For each device (or only the one at AOnlyIndex of Products(); -1 =
   // all), for each axis it has in the order Tx .. Wheel: "[" + product +
@@ -81,6 +87,10 @@ public:
 
   // A device's axes were evaluated (a reading, the smoothing timer, a new curve).
   std::function<void(const QString& AProduct, const TJoyMotion& AMotion)> FOnMotion;
+  // A button (AName "B01" ..) or hat direction ("H000" ..) of AProduct went
+  // down or up; the held list already says so. Releases come before presses.
+  std::function<void(const QString& AProduct, const QString& AName, TButtonMovement AMovement)> FOnButton;
+  std::function<void(const QString& AProduct, const QString& AName, TButtonMovement AMovement)> FOnHat;
   // A device connected or went: whatever holds on to a shaper looks again.
   std::function<void()> FOnDevicesChanged;
   std::function<void(TLogType, const QString&)> FOnLog;
@@ -89,6 +99,7 @@ private:
   struct TJoystick;
   TJoystick* Find(const QString& AProduct) const;
   void Values(const QString& AProduct, const TJoystickValues& AValues);
+  void Buttons(const QString& AProduct, const TJoystickButtons& AButtons);
   void Unplugged(const QString& AProduct);
   void Evaluate(TJoystick& AJoystick, const std::array<std::int64_t, TJoyMotion::AxisCount>& ARaw);
   void DebugLog(const QString& AText);

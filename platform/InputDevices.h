@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,9 +37,20 @@ struct TJoystickDescription {
   std::array<TJoystickAxisRange, JoystickAxisCount> Axes;
 };
 
-// What a connected controller reports; both run on the main thread.
+// The buttons and the hat of a controller as one frame left them.
+struct TJoystickButtons {
+  static constexpr int ButtonCount = 128;
+  std::bitset<ButtonCount> Held;  // bit n: button n + 1 (B01 .. B128)
+  int Hat = -1;                   // 0..7 from up, clockwise; -1 centred
+  bool operator==(const TJoystickButtons&) const = default;
+};
+
+// What a connected controller reports; all run on the main thread, in the
+// order the device reported them.
 struct TJoystickSink {
   std::function<void(const QString& AProduct, const TJoystickValues& AValues)> OnValues;
+  // The buttons or the hat changed; never folded, and every earlier value is delivered first.
+  std::function<void(const QString& AProduct, const TJoystickButtons& AButtons)> OnButtons;
   std::function<void(const QString& AProduct)> OnUnplugged;  // the device went away; nothing follows
 };
 
@@ -62,10 +74,12 @@ public:
 // them (up, Ty, is the puck's lift, whatever axis order the device reports).
 using TSpaceMouseValues = std::array<std::int32_t, 6>;
 
-// What the open 3D mouse reports; both run on the main thread.
+// What the open 3D mouse reports; all run on the main thread, in order.
 struct TSpaceMouseSink {
   std::function<void(const TSpaceMouseValues& AValues)> OnMotion;
   std::function<void()> OnZero;  // the puck came back to rest
+  // Button AButton (from 0) went down or up; never folded.
+  std::function<void(int AButton, bool ADown)> OnButton;
 };
 
 // The 3D mouse daemon's connection.

@@ -15,7 +15,7 @@ std::vector<TJoystickDescription> TSimJoystickDevices::Connect(const QStringList
         });
     {
       const std::lock_guard lock(FLock);
-      FOpen.push_back(TOpen{device.Product, std::move(poster), ASink.OnUnplugged});
+      FOpen.push_back(TOpen{device.Product, std::move(poster), ASink.OnButtons, ASink.OnUnplugged});
     }
     Note(QStringLiteral("joysticks: connect ") + device.Product);
     opened.push_back(device);
@@ -40,6 +40,13 @@ void TSimJoystickDevices::Feed(const QString& AProduct, const TJoystickValues& A
   const std::lock_guard lock(FLock);
   for (TOpen& open : FOpen)
     if (open.Product == AProduct) open.Poster->Fold(AValues);
+}
+
+void TSimJoystickDevices::FeedButtons(const QString& AProduct, const TJoystickButtons& AButtons) {
+  const std::lock_guard lock(FLock);
+  for (TOpen& open : FOpen)
+    if (open.Product == AProduct && open.OnButtons)
+      open.Poster->Post([onButtons = open.OnButtons, product = open.Product, AButtons] { onButtons(product, AButtons); });
 }
 
 void TSimJoystickDevices::Unplug(const QString& AProduct) {
@@ -71,6 +78,7 @@ TResult<void> TSimSpaceMouse::Open(IMainThread& AMainThread, TSpaceMouseSink ASi
     const std::lock_guard lock(FLock);
     FPoster = std::move(poster);
     FOnZero = ASink.OnZero;
+    FOnButton = ASink.OnButton;
   }
   Note(QStringLiteral("3dmouse: start"));
   return {};
@@ -82,6 +90,7 @@ void TSimSpaceMouse::Close() {
     const std::lock_guard lock(FLock);
     closing.swap(FPoster);
     FOnZero = nullptr;
+    FOnButton = nullptr;
   }
   closing.reset();  // on the main thread, outside the lock: its undelivered posts are cut
   Note(QStringLiteral("3dmouse: stop"));
@@ -95,6 +104,11 @@ void TSimSpaceMouse::Feed(const TSpaceMouseValues& AValues) {
 void TSimSpaceMouse::FeedZero() {
   const std::lock_guard lock(FLock);
   if (FPoster && FOnZero) FPoster->Post(FOnZero);
+}
+
+void TSimSpaceMouse::FeedButton(int AButton, bool ADown) {
+  const std::lock_guard lock(FLock);
+  if (FPoster && FOnButton) FPoster->Post([onButton = FOnButton, AButton, ADown] { onButton(AButton, ADown); });
 }
 
 TResult<void> TSimTriggerListeners::ListenUdp(const QString& AAddress, int APort) {

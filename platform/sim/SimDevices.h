@@ -39,6 +39,8 @@ public:
   // A reading of the controller AProduct (exact name); nothing happens
   // unless it is open. Any thread.
   void Feed(const QString& AProduct, const TJoystickValues& AValues);
+  // A change of the buttons or the hat of AProduct; never folded. Any thread.
+  void FeedButtons(const QString& AProduct, const TJoystickButtons& AButtons);
   // The controller is pulled out: an open one reports it after its last
   // reading. Main thread.
   void Unplug(const QString& AProduct);
@@ -48,6 +50,7 @@ private:
   struct TOpen {
     QString Product;
     std::unique_ptr<TFoldingPoster<TJoystickValues>> Poster;
+    std::function<void(const QString&, const TJoystickButtons&)> OnButtons;
     std::function<void(const QString&)> OnUnplugged;
   };
   std::vector<TJoystickDescription> FPresent;  // main thread
@@ -67,12 +70,15 @@ public:
   void Feed(const TSpaceMouseValues& AValues);
   // The puck came to rest. Any thread.
   void FeedZero();
+  // Button AButton (from 0) went down or up. Any thread.
+  void FeedButton(int AButton, bool ADown);
   QString FailWith;  // non-empty: Open fails with this message
 
 private:
   mutable std::mutex FLock;  // Feed runs on workers: guards FPoster and FOnZero
   std::unique_ptr<TFoldingPoster<TSpaceMouseValues>> FPoster;
   std::function<void()> FOnZero;
+  std::function<void(int, bool)> FOnButton;
 };
 
 class TSimSpeechRecognizer final : public ISpeechRecognizer, private TSimJournaling {

@@ -235,3 +235,42 @@ TEST(JoystickInput, AllDeviceCurvesGoToTheConnectedDevicesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TJoystickButtons Held(std::initializer_list<int> AButtons, int AHat = -1) {
+  TJoystickButtons buttons;
+  for (int button : AButtons) buttons.Held.set(std::size_t(button - 1));
+  buttons.Hat = AHat;
+  return buttons;
+}
+
+// Each frame's changes: releases first, then presses; the held list sorted
+// and already up to date when an event is raised.
+TEST(JoystickInput, ButtonAndHatFramesRaiseReleasesBeforePresses) {
+  TJoystickFixture f;
+  f.Devices.Declare(Stick(QStringLiteral("Pad"), {0}));
+  f.Input.Connect({QStringLiteral("Pad")});
+  QStringList events;
+  auto record = [&](const QString& AProduct, const QString& AName, TButtonMovement AMovement) {
+    events << QStringLiteral("%1 %2 %3 [%4]")
+                  .arg(AProduct, AName, AMovement == TButtonMovement::bmPress ? QStringLiteral("down") : QStringLiteral("up"),
+                       f.Input.GetButtonsPressedStr(AProduct));
+  };
+  f.Input.FOnButton = record;
+  f.Input.FOnHat = record;
+  std::thread([&] {
+    f.Devices.FeedButtons(QStringLiteral("Pad"), Held({2}));
+    f.Devices.FeedButtons(QStringLiteral("Pad"), Held({1, 2}, 0));  // never folded
+    f.Devices.FeedButtons(QStringLiteral("Pad"), Held({1, 2, 100}, 1));
+    f.Devices.FeedButtons(QStringLiteral("Pad"), Held({}));
+  }).join();
+  f.MainThread.RunPending();
+  EXPECT_EQ(events, (QStringList{"Pad B02 down [B02]", "Pad B01 down [B01+B02]", "Pad H000 down [B01+B02+H000]",
+                                 "Pad H000 up [B01+B02]", "Pad B100 down [B01+B02+B100]",
+                                 "Pad H045 down [B01+B02+B100+H045]", "Pad B01 up [B02+B100+H045]",
+                                 "Pad B02 up [B100+H045]", "Pad B100 up [H045]", "Pad H045 up []"}));
+  EXPECT_TRUE(f.Input.ButtonsPressed(QStringLiteral("Pad")).isEmpty());
+}
+
+}  // namespace
