@@ -61,7 +61,8 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
       FProfiles(FSettings, *APlatform.Files, *APlatform.Clock,
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
       FScripts(FProfiles, *this),
-      FMacros(*this, AMainThread, APlatform.Macros) {
+      FMacros(*this, AMainThread, APlatform.Macros),
+      FDispatch(std::make_unique<TTriggerDispatch>(*this)) {
   FDriverLinks.Joystick().FOnShowState = [this](const TDriverDataJoy& AState) {
     ShowDriverJoyState(AState, FOutputAxisGroup);
   };
@@ -71,6 +72,12 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
   FJoysticks.FOnMotion = [this](const QString& AProduct, const TJoyMotion& AMotion) { JoystickMotion(AProduct, AMotion); };
   FDxWare.FOnMotion = [this](const TDxWareMotion& AMotion) { DxWareMotion(AMotion); };
   FDxWare.FOnZero = [this] { DxWareZero(); };
+  FJoysticks.FOnButton = [this](const QString& AProduct, const QString& AName, TButtonMovement AMovement) {
+    FDispatch->HidButton(AProduct, AName, AMovement);
+  };
+  FJoysticks.FOnHat = [this](const QString& AProduct, const QString& AName, TButtonMovement AMovement) {
+    FDispatch->HidHat(AProduct, AName, AMovement);
+  };
   FJoysticks.FOnLog = [this](TLogType AType, const QString& AText) { Log(AType, AText); };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
@@ -169,6 +176,7 @@ TCloseAnswer TEngine::CloseQuery() {
   FCloseAttempted = true;
   FState = TEngineState::esClosing;
   FStartupTimer->Stop();
+  FDispatch->Stop();
   FJoysticks.CloseAll();
   FShuttingDownPreparation = true;
   FIndicatorTimer->Stop();
@@ -251,6 +259,7 @@ void TEngine::ProfileLoaded() {
   ConnectDevices();
   if (FDxWare.Running()) FDxWare.ApplyCurves(DxWareCurveGroup());
   LoadAllAxisScrollableData();
+  FDispatch->TriggersChanged();
   if (FOnProfileShown) FOnProfileShown();
 }
 
@@ -283,10 +292,10 @@ void TEngine::JoystickMotion(const QString& AProduct, const TJoyMotion& AMotion)
   if (FMacros.DevicePaused()) return;
   if (AProduct.compare(FJoysticks.SelectedDevice(), Qt::CaseInsensitive) == 0) ShowJoystick(AMotion, FDeviceAxisGroup);
   FDriverLinks.Joystick().SendJoyState();
-  if (!FOnDigitalAxes) return;
   std::array<std::int64_t, 6> curved{};
   for (int i = 0; i < 6; ++i) curved[std::size_t(i)] = AMotion.Axis(i).Curved;
-  FOnDigitalAxes(AProduct, curved);
+  FDispatch->ProcessDigitalAxes(AProduct, curved);
+  if (FOnDigitalAxes) FOnDigitalAxes(AProduct, curved);
 }
 
 void TEngine::DxWareMotion(const TDxWareMotion& AMotion) {
@@ -295,6 +304,7 @@ void TEngine::DxWareMotion(const TDxWareMotion& AMotion) {
   const std::array<std::int64_t, 6> curved = AMotion.Curved();
   FOutputMapping.CalcJoyPos(curved, AMotion.Min(), AMotion.Max());
   FDriverLinks.Joystick().SendJoyState();
+  FDispatch->ProcessDigitalAxes(QStringLiteral("DxWare"), curved);
   if (FOnDigitalAxes) FOnDigitalAxes(QStringLiteral("DxWare"), curved);
 }
 
@@ -402,6 +412,7 @@ void TEngine::ReapplyVoice() {
 }
 
 void TEngine::TriggersChanged() {
+  FDispatch->TriggersChanged();
   for (IProfileObservers* observer : FObservers) observer->TriggersChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Components.h"
 #include "app/KeySenders.h"
+#include "app/TriggerDispatch.h"
 #include "app/OutputMapping.h"
 #include "app/ProfileOperations.h"
 #include "app/ScriptOperations.h"
@@ -116,6 +117,9 @@ public:
   // axes as the last motion left them.
   const TDeviceAxisGroup& DxWareAxisGroup() const { return FDxWareAxisGroup; }
   const TDeviceAxisGroup& DeviceAxisGroup() const { return FDeviceAxisGroup; }
+  // The held buttons' text of the 3D mouse display (ADxWare) or of the device display.
+  void ShowHeldButtons(bool ADxWare, const QString& AText) { (ADxWare ? FDxWareAxisGroup : FDeviceAxisGroup).Buttons = AText; }
+  TTriggerDispatch& Dispatch() { return *FDispatch; }
   // The device the device display shows (a product name; empty: none). Its
   // axes are shown at once when it is connected.
   void SetSelectedDevice(const QString& AProduct);
@@ -231,6 +235,8 @@ private:
 
   // Last, so that it goes first: stopping its tasks may still log.
   TMacroControl FMacros;
+  // It starts macros and reads the joysticks: after both.
+  std::unique_ptr<TTriggerDispatch> FDispatch;
 
 public:
   // The bindings of AGroup (axis titles and sources, button and hat sources)

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "core/ButtonMovement.h"
+
 #include <QDialog>
 #include <QString>
-
-#include <cstdint>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
-// What the button capture dialog is asked for.
-enum class TButtonSelectType : std::uint8_t { stDown, stUp, stMulti, stVoiceMute, stButton, stHat };
 
 // The button capture dialog: the controller's buttons fill its read-only
 // field through Add while it is shown. "Ok" takes only a non-empty field;
