@@ -15,6 +15,44 @@ void TScriptOperations::LinesChanged() {
   FObservers.ApplyOutputAxisGroup();
 }
 
+void TScriptOperations::TriggersChanged(bool AVoice) {
+  FProfiles.Store().SaveCurrent();
+  if (AVoice) FObservers.ReapplyVoice();
+  FObservers.TriggersChanged();
+}
+
+bool TScriptOperations::HasTrigger(int AMacroIndex, int AIndex) const {
+  const TSKWProfile* profile = Profile();
+  return profile != nullptr && AMacroIndex >= 0 && AMacroIndex < profile->Macros.List.Count() && AIndex >= 0 &&
+         AIndex < profile->Macros.List[AMacroIndex].Triggers.List.Count();
+}
+
+void TScriptOperations::AddTrigger(int AMacroIndex, const QString& ASource, const QString& AData) {
+  TSKWProfile* profile = Profile();
+  if (profile == nullptr || AMacroIndex < 0 || AMacroIndex >= profile->Macros.List.Count()) return;
+  profile->AddTrigger(AMacroIndex, ASource, AData, true);
+  TriggersChanged(ASource == QLatin1String("VOICE"));
+}
+
+void TScriptOperations::EditTrigger(int AMacroIndex, int AIndex, const QString& ASource, const QString& AData) {
+  if (!HasTrigger(AMacroIndex, AIndex)) return;
+  Profile()->EditTrigger(AMacroIndex, AIndex, ASource, AData, true);
+  TriggersChanged(ASource == QLatin1String("VOICE"));
+}
+
+void TScriptOperations::DeleteTrigger(int AMacroIndex, int AIndex) {
+  if (!HasTrigger(AMacroIndex, AIndex)) return;
+  Profile()->DeleteTrigger(AMacroIndex, AIndex);
+  TriggersChanged(true);
+}
+
+void TScriptOperations::ToggleTrigger(int AMacroIndex, int AIndex) {
+  if (!HasTrigger(AMacroIndex, AIndex)) return;
+  TTrigger& trigger = Profile()->Macros.List[AMacroIndex].Triggers.List[AIndex];
+  trigger.Enabled = !trigger.Enabled;
+  FProfiles.Store().SaveCurrent();
+}
+
 int TScriptOperations::SortMacros(const QString& AName) {
   TSKWProfile* profile = Profile();
   if (profile == nullptr || profile->Macros.List.IsEmpty()) return -1;

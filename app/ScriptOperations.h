@@ -26,6 +26,15 @@ public:
   void DeleteMacro(int AIndex);
   void ToggleMacro(int AIndex);
 
+  // The triggers of macro AMacroIndex. Adding appends an enabled trigger,
+  // editing keeps its place and enables it; both and deleting save and tell
+  // the observers the triggers changed (a voice trigger, or any deletion,
+  // also re-applies voice). A toggle only saves.
+  void AddTrigger(int AMacroIndex, const QString& ASource, const QString& AData);
+  void EditTrigger(int AMacroIndex, int AIndex, const QString& ASource, const QString& AData);
+  void DeleteTrigger(int AMacroIndex, int AIndex);
+  void ToggleTrigger(int AMacroIndex, int AIndex);
+
   // Adds ALines after line AAfter (at the end when AAfter is -1 or the last
   // line); returns the index of the first added line.
   int AddScriptLines(int AMacroIndex, int AAfter, const QStringList& ALines);
@@ -60,6 +69,8 @@ private:
   TSKWProfile* Profile() const { return FProfiles.Current(); }
   void MacrosChanged();
   void LinesChanged();
+  void TriggersChanged(bool AVoice);
+  bool HasTrigger(int AMacroIndex, int AIndex) const;
   TProfileOperations& FProfiles;
   IProfileObservers& FObservers;
 };

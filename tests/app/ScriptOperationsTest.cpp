@@ -117,12 +117,25 @@ TEST_F(ScriptOperationsTest, EveryChangeIsToldToTheObservers) {
       {"move past the end", [&] { Scripts.MoveScriptLine(0, 1, +1); }, "0 0 0"},
       {"toggle line", [&] { Scripts.ToggleScriptLine(0, 0); }, "0 0 1"},
       {"delete line", [&] { Scripts.DeleteScriptLine(0, 0); }, "0 0 1"},
+      {"add trigger", [&] { Scripts.AddTrigger(0, QStringLiteral("BUTTON_DOWN"), QStringLiteral("[Pad].B01")); }, "0 1 0"},
+      {"add voice trigger", [&] { Scripts.AddTrigger(0, QStringLiteral("VOICE"), QStringLiteral("gear")); }, "1 1 0"},
+      {"edit trigger", [&] { Scripts.EditTrigger(0, 0, QStringLiteral("BUTTON_UP"), QStringLiteral("[Pad].B01")); }, "0 1 0"},
+      {"toggle trigger", [&] { Scripts.ToggleTrigger(0, 0); }, "0 0 0"},
+      {"edit a trigger that is not there", [&] { Scripts.EditTrigger(0, 7, QStringLiteral("VOICE"), QString()); }, "0 0 0"},
+      {"delete trigger", [&] { Scripts.DeleteTrigger(0, 1); }, "1 1 0"},
       {"delete", [&] { Scripts.DeleteMacro(1); }, "1 1 1"},
   };
   for (const TStep& step : steps) {
     step.Change();
     EXPECT_EQ(Observed.Take(), QLatin1String(step.Told)) << step.What;
   }
+  // Every trigger change is in the file; an edit enables, a toggle does not.
+  const TSKWProfile profile = SavedProfile();
+  const TTriggers& saved = profile.Macros.List[0].Triggers;
+  ASSERT_EQ(saved.List.Count(), 1);
+  const TTrigger& trigger = saved.List[0];
+  EXPECT_EQ(trigger.Source + QLatin1Char(' ') + trigger.Data + (trigger.Enabled ? QStringLiteral(" on") : QStringLiteral(" off")),
+            QStringLiteral("BUTTON_UP [Pad].B01 off"));
 }
 
 TEST(ScriptRules, EditableKindsRangesAndLines) {
