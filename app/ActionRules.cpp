@@ -24,12 +24,12 @@ QHash<QString, bool> EvaluateActionRules(const TActionInputs& A) {
   set({"actMacroRename", "actMacroDelete", "actMacroRun", "actMacroDuplicate", "actMacrosToggleEnableDisable"}, hasMacro);
 
   const bool triggers = hasMacro && A.TriggersPageActive;
-  set({"lvTriggers", "btnTriggerAdd", "actTriggerAddVoice", "actTriggerAddCombo",
-       "actTriggerAddButtonDown", "actTriggerAddButtonUp", "actTriggerAddTap1", "actTriggerAddTap2", "actTriggerAddTap3",
-       "actTriggerAddTap4", "actTriggerAddUDP", "actTriggerAddTCPIP", "mnuTrigger3DxWareTaps", "actTriggerSummaryExport"},
+  set({"lvTriggers", "btnTriggerAdd", "actTriggerAddVoice", "actTriggerAdd3DxWareButtonKeyCombo",
+       "actTriggerAddDxWareButtonDown", "actTriggerAddDxWareButtonUp", "actTriggerAddDxWareTap1", "actTriggerAddDxWareTap2", "actTriggerAddDxWareTap3",
+       "actTriggerAddDxWareTap4", "actTriggerAddUDP", "actTriggerAddTCPIP", "mnuTrigger3DxWareTaps", "actTriggerSummaryExport"},
       triggers);
   const bool triggerSelected = A.TriggerIndex >= 0 && A.TriggersPageActive;
-  set({"actTriggerDelete", "actTriggerToggleEnableDisable"}, triggerSelected);
+  set({"actTriggerDelete", "actTriggersToggleEnabledDisabled"}, triggerSelected);
   set({"actTriggerEdit"}, triggerSelected && A.TriggerText != QStringLiteral("DXWARE_TAP"));
 
   set({"lvScript"}, hasMacro);

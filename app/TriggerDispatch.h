@@ -57,7 +57,9 @@ public:
   // Every button held now: the 3D mouse's keys, then each active joystick's
   // in product order, each qualified ("[DxWare].Fit", "[Pad].B03"), joined by "+".
   QString GetCombinedPressedStr() const;
+  // The capture dialog while it is shown; nullptr when none is.
   void SetCapture(IButtonCapture* ACapture) { FCapture = ACapture; }
+  IButtonCapture* Capture() const { return FCapture; }
   // The 3D mouse's held key identifiers, sorted; none until a 3D mouse says.
   std::function<QStringList()> FDxWareHeldKeys;
   bool JoyActivatePending() const;

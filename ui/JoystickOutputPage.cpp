@@ -124,7 +124,7 @@ void TJoystickOutputPage::EditSource() {
     TDeviceAxisGroup group = FEngine.OutputAxisGroup();
     const TAxisVals* entry = OutputEntryOf(group, item);
     if (entry == nullptr) return;
-    TfrmSelectButtons dialog(this, hat ? TButtonSelectType::stHat : TButtonSelectType::stButton);
+    TfrmSelectButtons dialog(this, hat ? TButtonSelectType::stHat : TButtonSelectType::stButton, &FEngine.Dispatch());
     dialog.setWindowTitle(hat ? QStringLiteral("Select Source Device and Button for Hat ") + HatPositionName(item.HatNum)
                               : QStringLiteral("Select Source Device and Button for Button B%1").arg(item.ButtonNum + 1, 3, 10, QLatin1Char('0')));
     dialog.Add(entry->SourceKey);
@@ -133,7 +133,6 @@ void TJoystickOutputPage::EditSource() {
     return;
   }
   const QString title = item.Title.isEmpty() ? AxisName(item.ID) : item.Title;
-  // Only the 3D mouse's axes are offered: no joystick input lists its axes yet.
   // The 3D mouse's axes first, then those of every connected joystick.
   std::vector<TExistingAxisItem> joystickAxes;
   FEngine.Joysticks().CalcExistingAxisList(joystickAxes);

@@ -12,6 +12,7 @@
 #include "ui/PanelParts.h"
 #include "ui/ScriptEditors.h"
 #include "ui/SimpleMessage.h"
+#include "ui/TriggerActions.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +111,13 @@ QWidget* TMacroPanel::BuildTriggersPage() {
   layout->addLayout(row);
   lvTriggers = NewList(page, QStringLiteral("lvTriggers"), {QStringLiteral("Trigger")});
   layout->addWidget(lvTriggers);
+  // "Add" offers the Trigger menu's adding entries.
+  add->setMenu(FActions.Menu(QStringLiteral("mnuTrigger")));
+  FTriggerActions = new TTriggerActions(FEngine, FActions, lvTriggers, [this] { return SelectedMacro(); },
+                                        [this](int ASelect) {
+                                          RefreshTriggerList(ASelect);
+                                          emit ActionInputsChanged();
+                                        });
   return page;
 }
 
@@ -138,6 +146,7 @@ QWidget* TMacroPanel::BuildScriptPage() {
 void TMacroPanel::InstallListRules() {
   new TLastRowOnEmpty(lvMacros, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
   new TLastRowOnEmpty(lvScript, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
+  new TLastRowOnEmpty(lvTriggers, TLastRowOnEmpty::TSelectOn::soReleaseOrLeave);
   // Space toggles where Rename or Edit is enabled. A closed gate still keeps
   // the key from the list: its own Space would flip the check box.
   const auto keys = [this](QTreeWidget* AList, const char* ADelete, const char* AOpen, const char* AToggle) {
@@ -148,6 +157,7 @@ void TMacroPanel::InstallListRules() {
   };
   keys(lvMacros, "actMacroDelete", "actMacroRename", "actMacrosToggleEnableDisable");
   keys(lvScript, "actScriptDelete", "actScriptEdit", "actScriptToggleEnabledDisabled");
+  keys(lvTriggers, "actTriggerDelete", "actTriggerEdit", "actTriggersToggleEnabledDisabled");
 }
 
 void TMacroPanel::Refresh() { RefreshMacroList(QString()); }
@@ -161,6 +171,10 @@ void TMacroPanel::FillActionInputs(TActionInputs& AInputs) const {
   AInputs.ScriptCount = lvScript->topLevelItemCount();
   AInputs.ScriptIndex = SelectedScriptLine();
   const TSKWProfile* profile = FEngine.Profiles().Current();
+  if (profile != nullptr && AInputs.MacroSelected && AInputs.TriggerIndex >= 0) {
+    const auto& triggers = profile->Macros.List[SelectedMacro()].Triggers.List;
+    if (AInputs.TriggerIndex < triggers.Count()) AInputs.TriggerText = triggers[AInputs.TriggerIndex].Source;
+  }
   if (profile != nullptr && AInputs.MacroSelected && AInputs.ScriptIndex >= 0 && AInputs.ScriptIndex < AInputs.ScriptCount) {
     const auto& lines = profile->Macros.List[SelectedMacro()].Script.List;
     if (AInputs.ScriptIndex < lines.Count())
@@ -217,7 +231,7 @@ void TMacroPanel::RefreshMacroList(const QString& ASelectName) {
   RefreshScriptList(-1);
 }
 
-void TMacroPanel::RefreshTriggerList() {
+void TMacroPanel::RefreshTriggerList(int ASelect) {
   const QSignalBlocker block(lvTriggers);
   lvTriggers->clear();
   const TSKWProfile* profile = FEngine.Profiles().Current();
@@ -230,7 +244,8 @@ void TMacroPanel::RefreshTriggerList() {
     item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
     lvTriggers->addTopLevelItem(item);
   }
-  if (lvTriggers->topLevelItemCount() > 0) lvTriggers->setCurrentItem(lvTriggers->topLevelItem(0));
+  const int count = lvTriggers->topLevelItemCount();
+  if (count > 0) lvTriggers->setCurrentItem(lvTriggers->topLevelItem(ASelect >= 0 && ASelect < count ? ASelect : 0));
 }
 
 void TMacroPanel::RefreshScriptList(int AIndex) {
@@ -297,6 +312,10 @@ void TMacroPanel::WireMacroLists() {
   connect(lvScript, &QTreeWidget::itemDoubleClicked, this, [this] {
     if (FActions.Action(QStringLiteral("actScriptEdit"))->isEnabled()) EditSelectedLine();
   });
+
+  connect(lvTriggers, &QTreeWidget::currentItemChanged, this, &TMacroPanel::ActionInputsChanged);
+  connect(lvTriggers, &QTreeWidget::itemDoubleClicked, this,
+          [this] { FActions.TriggerIfEnabled(QStringLiteral("actTriggerEdit")); });
 }
 
 void TMacroPanel::NewMacro() {

@@ -63,7 +63,8 @@ private:
   QString SelectedMacroName() const;
   int SelectedScriptLine() const;
   void RefreshMacroList(const QString& ASelectName);
-  void RefreshTriggerList();
+  // Lists the selected macro's triggers with the one at ASelect selected (the first when it is out of range).
+  void RefreshTriggerList(int ASelect = 0);
   void RefreshScriptList(int AIndex);
   // After a change of the macros: listed anew with ASelect selected, and
   // every view that shows triggers or outputs told.
@@ -90,6 +91,7 @@ private:
   TEngine& FEngine;
   TActionRegistry& FActions;
   std::unique_ptr<TScriptEditors> FEditors;
+  class TTriggerActions* FTriggerActions = nullptr;
   QLabel* lblVoiceMuted = nullptr;
   QSplitter* splMacros = nullptr;
   QTreeWidget* lvMacros = nullptr;

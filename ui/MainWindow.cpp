@@ -190,23 +190,24 @@ void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
 
 void TfrmMain::BuildTriggerMenu(QMenuBar* ABar) {
   QMenu* trigger = FActions->AddMenu(ABar, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
-  FActions->AddEach(trigger, {{"actTriggerAddVoice", "Voice..."}, {"actTriggerAddCombo", "Single Button or Combo..."},
-                              {"actTriggerAddButtonDown", "Single-Button Down..."},
-                              {"actTriggerAddButtonUp", "Single-Button Up..."}});
+  FActions->AddEach(trigger, {{"actTriggerAddVoice", "Voice..."},
+                              {"actTriggerAdd3DxWareButtonKeyCombo", "Single Button or Combo..."},
+                              {"actTriggerAddDxWareButtonDown", "Single-Button Down..."},
+                              {"actTriggerAddDxWareButtonUp", "Single-Button Up..."}});
   QMenu* taps = FActions->AddMenu(trigger, QStringLiteral("mnuTrigger3DxWareTaps"), QStringLiteral("3DxWare Taps"));
   for (int i = 1; i <= 4; ++i)
-    FActions->Add(taps, QStringLiteral("actTriggerAddTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
-  QMenu* digital = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
-  for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
-    const QString name = QLatin1String(axis);
-    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalMinus") + name, QStringLiteral("- ") + name);
-    FActions->Add(digital, QStringLiteral("actTriggerAddDigitalPlus") + name, QStringLiteral("+ ") + name);
-  }
+    FActions->Add(taps, QStringLiteral("actTriggerAddDxWareTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
   QMenu* external = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
   FActions->AddEach(external, {{"actTriggerAddUDP", "UDP..."}, {"actTriggerConfigureUDP", "Configure UDP Trigger Server..."},
                                {"actTriggerAddTCPIP", "TCP/IP..."},
                                {"actTriggerConfigureTCPIP", "Configure TCP/IP Trigger Server..."}});
-  FActions->AddEach(trigger, {{"actTriggerEdit", "Edit..."}, {"actTriggerToggleEnableDisable", "Toggle Enable/Disable"},
+  QMenu* digital = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
+  for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
+    const QString name = QLatin1String(axis);
+    FActions->Add(digital, QStringLiteral("actTriggersDig%1Neg").arg(name), QStringLiteral("- ") + name);
+    FActions->Add(digital, QStringLiteral("actTriggersDig%1Pos").arg(name), QStringLiteral("+ ") + name);
+  }
+  FActions->AddEach(trigger, {{"actTriggerEdit", "Edit..."}, {"actTriggersToggleEnabledDisabled", "Toggle Enable/Disable"},
                               {"actTriggerDelete", "Delete..."}});
   FActions->Add(nullptr, QStringLiteral("actTriggerSummaryExport"), QStringLiteral("Export Trigger Summary as .csv..."));
 }

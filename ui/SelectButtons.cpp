@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TfrmSelectButtons::TfrmSelectButtons(QWidget* AParent, TButtonSelectType AMode) : QDialog(AParent), FMode(AMode) {
+TfrmSelectButtons::TfrmSelectButtons(QWidget* AParent, TButtonSelectType AMode, TTriggerDispatch* ADispatch)
+    : QDialog(AParent), FDispatch(ADispatch), FMode(AMode) {
   setObjectName(QStringLiteral("TfrmSelectButtons"));
   setWindowTitle(QStringLiteral("Assign Button(s) to Trigger"));
   lblInstruction = new QLabel(this);
@@ -58,5 +59,15 @@ void TfrmSelectButtons::Add(const QString& AButton) { txtButton->setText(AButton
 
 void TfrmSelectButtons::showEvent(QShowEvent* AEvent) {
   FClear = false;
+  if (FDispatch != nullptr) FDispatch->SetCapture(this);
   QDialog::showEvent(AEvent);
+}
+
+void TfrmSelectButtons::hideEvent(QHideEvent* AEvent) {
+  if (FDispatch != nullptr && FDispatch->Capture() == this) FDispatch->SetCapture(nullptr);
+  QDialog::hideEvent(AEvent);
+}
+
+TfrmSelectButtons::~TfrmSelectButtons() {
+  if (FDispatch != nullptr && FDispatch->Capture() == this) FDispatch->SetCapture(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TriggerDispatch.h"
 #include "core/ButtonMovement.h"
 
 #include <QDialog>
@@ -13,19 +14,22 @@ class QPushButton;
 // field through Add while it is shown. "Ok" takes only a non-empty field;
 // "Clear" empties the field, except in mode stButton, where it closes with
 // the clear flag set; "Cancel" and Escape close without a result.
-class TfrmSelectButtons final : public QDialog {
+class TfrmSelectButtons final : public QDialog, public IButtonCapture {
   Q_OBJECT
 public:
-  explicit TfrmSelectButtons(QWidget* AParent, TButtonSelectType AMode = TButtonSelectType::stDown);
+  // With ADispatch the devices' presses reach Add while the dialog is shown.
+  explicit TfrmSelectButtons(QWidget* AParent, TButtonSelectType AMode = TButtonSelectType::stDown,
+                             TTriggerDispatch* ADispatch = nullptr);
+  ~TfrmSelectButtons() override;
 
-  TButtonSelectType Mode() const { return FMode; }
+  TButtonSelectType Mode() const override { return FMode; }
   void SetMode(TButtonSelectType AMode);
   // The accepted text; empty until "Ok".
   QString Button() const { return FButton; }
   // Set when "Clear" closed the dialog in mode stButton.
   bool Clear() const { return FClear; }
   // A press while the dialog is shown: AButton replaces the field.
-  void Add(const QString& AButton);
+  void Add(const QString& AButton) override;
 
   QLabel* lblInstruction;
   QLineEdit* txtButton;
@@ -35,8 +39,10 @@ public:
 
 protected:
   void showEvent(QShowEvent* AEvent) override;
+  void hideEvent(QHideEvent* AEvent) override;
 
 private:
+  TTriggerDispatch* FDispatch;
   TButtonSelectType FMode;
   QString FButton;
   bool FClear = false;

@@ -41,7 +41,7 @@ TEST(ActionRules, Table) {
       {"script page", scriptPage, {"actProfileRename", "actMacroNew", "actMacroRun", "btnScriptAdd", "actScriptAddPause", "actScriptDown", "actScriptDelete", "lvScript"},
        {"actTriggerAddVoice", "lvTriggers", "actScriptUp", "actScriptEdit", "actTriggerSummaryExport", "mnuTrigger3DxWareTaps"}},
       {"last script line", lastLine, {"actScriptUp", "actScriptEdit"}, {"actScriptDown"}},
-      {"tap trigger", tap, {"actTriggerDelete", "actTriggerToggleEnableDisable", "actTriggerAddTap1", "actTriggerSummaryExport"},
+      {"tap trigger", tap, {"actTriggerDelete", "actTriggersToggleEnabledDisabled", "actTriggerAddDxWareTap1", "actTriggerSummaryExport"},
        {"actTriggerEdit", "btnScriptAdd"}},
       {"output button with macros", button, {"actOutputBindButtonOrHat"},
        {"actOutputBindAxisLeft", "actOutputBindAxisBoth", "actOutputBindAxisRight", "actOutputEditSource"}},

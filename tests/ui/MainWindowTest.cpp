@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
       {"mnuProfile", {"New...", "Rename...", "Duplicate...", "Edit Target...", "Import...", "Backup...", "Explore...", "Delete..."}},
       {"mnuMacro", {"New...", "Rename...", "Duplicate...", "Run", "Stop All Running Macros", "Toggle Enable/Disable", "Delete..."}},
       {"mnuTrigger", {"Voice...", "Single Button or Combo...", "Single-Button Down...", "Single-Button Up...", "3DxWare Taps",
-                      "Digital", "External", "Edit...", "Toggle Enable/Disable", "Delete..."}},
+                      "External", "Digital", "Edit...", "Toggle Enable/Disable", "Delete..."}},
       {"mnuTrigger3DxWareTaps", {"1 Tap", "2 Taps", "3 Taps", "4 Taps"}},
       {"mnuTriggerDigital", {"- Rx", "+ Rx", "- Ry", "+ Ry", "- Rz", "+ Rz", "- Tx", "+ Tx", "- Ty", "+ Ty", "- Tz", "+ Tz"}},
       {"mnuTriggerExternal", {"UDP...", "Configure UDP Trigger Server...", "TCP/IP...", "Configure TCP/IP Trigger Server..."}},
