@@ -46,6 +46,10 @@ int TJoystickInput::Connect(const QStringList& ATargets) {
   sink.OnUnplugged = [self = FSelf](const QString& AProduct) {
     if (*self != nullptr) (*self)->Unplugged(AProduct);
   };
+  // Not only in debug mode: a device the profile names and that cannot be read is the user's to fix.
+  sink.OnError = [self = FSelf](const TError& AError) {
+    if (*self != nullptr && (*self)->FOnLog) (*self)->FOnLog(TLogType::ltDevice, QStringLiteral("**Unable to connect ") + AError.Message);
+  };
   bool added = false;
   for (const TJoystickDescription& device : FDevices->Connect(ATargets, *FMainThread, std::move(sink))) {
     if (Find(device.Product) != nullptr) continue;  // one per product name

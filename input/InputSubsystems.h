@@ -29,7 +29,8 @@ class QString;
 // The physical joysticks, throttles, pedals and gamepads: the connected
 // ones of the profile's devices, at most one per product name (letter case
 // ignored), each with its motion shaper. Every reading is shaped and raised
-// as motion. Without a main thread nothing connects; without timers the
+// as motion; a present device that cannot be read is logged (ltDevice).
+// Without a main thread nothing connects; without timers the
 // smoothing does not settle while the stick rests. Main thread only.
 class TJoystickInput {
 public:

@@ -52,6 +52,9 @@ struct TJoystickSink {
   // The buttons or the hat changed; never folded, and every earlier value is delivered first.
   std::function<void(const QString& AProduct, const TJoystickButtons& AButtons)> OnButtons;
   std::function<void(const QString& AProduct)> OnUnplugged;  // the device went away; nothing follows
+  // A present target could not be opened: the call, the node and the
+  // system's reason. Called from within Connect.
+  std::function<void(const TError& AError)> OnError;
 };
 
 // The physical game controllers.

@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "platform/linux/EvdevJoysticks.h"
 #include "platform/linux/IniSettingsStore.h"
 #include "platform/linux/LocalServerInstance.h"
 #include "platform/linux/PulseSoundPlayer.h"
@@ -47,5 +48,6 @@ TPlatform CreateLinuxPlatform() {
   // devices on the machine it runs on.
   platform.Hid = std::make_unique<TUinputHidDevices>(
       qEnvironmentVariable("STICKWEAVE_UINPUT_PATH", QStringLiteral("/dev/uinput")));
+  platform.Joysticks = std::make_unique<TEvdevJoystickDevices>();
   return platform;
 }

@@ -7,6 +7,8 @@ TSimJoystickDevices::~TSimJoystickDevices() { CloseAll(); }
 std::vector<TJoystickDescription> TSimJoystickDevices::Connect(const QStringList& ATargets, IMainThread& AMainThread,
                                                                TJoystickSink ASink) {
   std::vector<TJoystickDescription> opened;
+  if (ASink.OnError)
+    for (const TError& error : ConnectErrors) ASink.OnError(error);
   for (const TJoystickDescription& device : FPresent) {
     if (!ATargets.contains(device.Product, Qt::CaseInsensitive) || IsOpen(device.Product)) continue;
     auto poster = std::make_unique<TFoldingPoster<TJoystickValues>>(

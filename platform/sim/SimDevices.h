@@ -45,6 +45,8 @@ public:
   // reading. Main thread.
   void Unplug(const QString& AProduct);
   bool IsOpen(const QString& AProduct) const;
+  // Reported to the sink's OnError by every Connect, as devices that cannot be read.
+  std::vector<TError> ConnectErrors;
 
 private:
   struct TOpen {

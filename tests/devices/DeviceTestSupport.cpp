@@ -122,6 +122,13 @@ void TUinputDevice::Emit(unsigned AType, unsigned ACode, int AValue) {
   ASSERT_EQ(libevdev_uinput_write_event(FDevice, EV_SYN, SYN_REPORT, 0), 0);
 }
 
+void TUinputDevice::EmitFrame(std::initializer_list<std::array<int, 3>> AEvents) {
+  ASSERT_NE(FDevice, nullptr) << "Emit before Create";
+  for (const auto& [type, code, value] : AEvents)
+    ASSERT_EQ(libevdev_uinput_write_event(FDevice, unsigned(type), unsigned(code), value), 0);
+  ASSERT_EQ(libevdev_uinput_write_event(FDevice, EV_SYN, SYN_REPORT, 0), 0);
+}
+
 TEvdevReader::TEvdevReader(const std::string& APath) {
   FFd = open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (FFd < 0) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include <array>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,8 @@ public:
   std::optional<std::string> Create();
   // One event followed by SYN_REPORT. The kernel drops an ABS event whose value did not change.
   void Emit(unsigned AType, unsigned ACode, int AValue);
+  // Several events (type, code, value) as one frame: one SYN_REPORT after them all.
+  void EmitFrame(std::initializer_list<std::array<int, 3>> AEvents);
   const std::string& Name() const { return FName; }
 
 private:

@@ -196,6 +196,18 @@ TEST(JoystickInput, ConnectsOnlyTargetsAndOneDevicePerProductName) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST(JoystickInput, ADeviceThatCannotBeReadIsLoggedWithItsReason) {
+  TJoystickFixture f;
+  f.Devices.Declare(Stick(QStringLiteral("Pad"), {0}));
+  f.Devices.ConnectErrors = {{TErrorCode::ecIo, QStringLiteral("Throttle: open(/dev/input/event4): Permission denied")}};
+  std::vector<std::pair<TLogType, QString>> lines;
+  f.Input.FOnLog = [&](TLogType AType, const QString& AText) { lines.emplace_back(AType, AText); };
+  EXPECT_EQ(f.Input.Connect({QStringLiteral("Pad"), QStringLiteral("Throttle")}), 1);
+  ASSERT_EQ(lines.size(), 1u) << "logged without debug mode";
+  EXPECT_EQ(lines[0].first, TLogType::ltDevice);
+  EXPECT_EQ(lines[0].second, QStringLiteral("**Unable to connect Throttle: open(/dev/input/event4): Permission denied"));
+}
+
 TEST(JoystickInput, ReadingsAreHeldToTheRangeAndShaped) {
   TJoystickFixture f;
   f.Devices.Declare(Stick(QStringLiteral("Pad"), {0, 1}, 511));

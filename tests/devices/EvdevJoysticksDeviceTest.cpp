@@ -1,0 +1,167 @@
+// The evdev joystick back-end on a real kernel: a uinput stick with nine axes, a hat and 32
+// buttons, opened through TEvdevJoystickDevices and read back through its reader thread.
+#include "tests/devices/DeviceTestSupport.h"
+
+#include "platform/linux/EvdevJoysticks.h"
+#include "platform/sim/SimPlatform.h"
+
+#include <unistd.h>
+
+#include <thread>
+
+namespace swtest {
+namespace {
+
+// What reached the main thread, in order.
+struct TDelivery {
+  enum { dValues, dButtons, dUnplugged } Kind;
+  TJoystickValues Values{};
+  TJoystickButtons Buttons;
+};
+
+class TEvdevJoysticksDeviceTest : public TDeviceTest {
+protected:
+  void SetUp() override {
+    TDeviceTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    static int created = 0;
+    FName = "Stickweave Evdev Stick " + std::to_string(getpid()) + "-" + std::to_string(++created);
+    FStick = std::make_unique<TUinputDevice>(FName);
+    for (unsigned code = BTN_TRIGGER; code < BTN_TRIGGER + 16; ++code) FStick->EnableKey(code);
+    for (unsigned code = BTN_TRIGGER_HAPPY1; code <= BTN_TRIGGER_HAPPY16; ++code) FStick->EnableKey(code);
+    FStick->EnableAbs(ABS_X, -32768, 32767);
+    FStick->EnableAbs(ABS_Y, -32768, 32767);
+    for (unsigned code : {ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_THROTTLE, ABS_RUDDER, ABS_WHEEL}) FStick->EnableAbs(code, 0, 32767);
+    FStick->EnableAbs(ABS_HAT0X, -1, 1);
+    FStick->EnableAbs(ABS_HAT0Y, -1, 1);
+    if (auto error = FStick->Create()) FAIL() << *error;
+    ASSERT_TRUE(FindInputDevice(FName));
+
+    FSink.OnValues = [this](const QString& AProduct, const TJoystickValues& AValues) {
+      EXPECT_EQ(AProduct.toStdString(), FName);
+      FDelivered.push_back({TDelivery::dValues, AValues, {}});
+    };
+    FSink.OnButtons = [this](const QString&, const TJoystickButtons& AButtons) {
+      FDelivered.push_back({TDelivery::dButtons, {}, AButtons});
+    };
+    FSink.OnUnplugged = [this](const QString&) { FDelivered.push_back({TDelivery::dUnplugged, {}, {}}); };
+    FSink.OnError = [](const TError& AError) { ADD_FAILURE() << AError.Message.toStdString(); };
+  }
+
+  // Runs the main thread's posts until ADone holds (up to 3 s); whether it holds.
+  bool RunUntil(const std::function<bool()>& ADone) {
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    for (;;) {
+      FMainThread.RunPending();
+      if (ADone()) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  const TDelivery* Last(decltype(TDelivery::Kind) AKind) const {
+    for (auto at = FDelivered.rbegin(); at != FDelivered.rend(); ++at)
+      if (at->Kind == AKind) return &*at;
+    return nullptr;
+  }
+
+  std::string FName;
+  std::unique_ptr<TUinputDevice> FStick;
+  TManualMainThread FMainThread;
+  TJoystickSink FSink;
+  std::vector<TDelivery> FDelivered;
+};
+
+TEST_F(TEvdevJoysticksDeviceTest, ReadsEveryAxisButtonsAndHatThenTheUnplug) {
+  // Before it is opened: a resting throttle and a held trigger are its starting state.
+  FStick->Emit(EV_ABS, ABS_THROTTLE, 30000);
+  FStick->Emit(EV_KEY, BTN_TRIGGER, 1);
+
+  TEvdevJoystickDevices devices;
+  const auto opened = devices.Connect({QString::fromStdString(FName), QStringLiteral("Not Here")}, FMainThread, FSink);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].Product.toStdString(), FName);
+  for (int i = 0; i < JoystickAxisCount; ++i) {
+    EXPECT_TRUE(opened[0].Axes[std::size_t(i)].Exists) << i;
+    EXPECT_EQ(opened[0].Axes[std::size_t(i)].Max, i < 2 ? 32767 : 16383) << i;
+  }
+  EXPECT_TRUE(devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink).empty()) << "open already";
+  EXPECT_TRUE(devices.ListProducts().contains(QString::fromStdString(FName)));
+
+  ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons) != nullptr; }));
+  ASSERT_GE(FDelivered.size(), 2u);
+  EXPECT_EQ(FDelivered[0].Kind, TDelivery::dValues) << "the values first";
+  EXPECT_EQ(FDelivered[0].Values, (TJoystickValues{0, 0, -16383, -16383, -16383, -16383, 13616, -16383, -16383}));
+  EXPECT_TRUE(FDelivered[1].Buttons.Held[0]) << "B01 held at open";
+
+  // Every axis, each to a value of its own.
+  const std::array<unsigned, JoystickAxisCount> codes{ABS_X,  ABS_Y,        ABS_Z,      ABS_RX,   ABS_RY,
+                                                      ABS_RZ, ABS_THROTTLE, ABS_RUDDER, ABS_WHEEL};
+  for (int i = 0; i < JoystickAxisCount; ++i) {
+    const int raw = i < 2 ? -1000 * (i + 1) : 20000 + i;
+    const std::int32_t expected = i < 2 ? raw : raw - 16384;
+    FStick->Emit(EV_ABS, codes[std::size_t(i)], raw);
+    EXPECT_TRUE(RunUntil([&] { return Last(TDelivery::dValues)->Values[std::size_t(i)] == expected; }))
+        << "axis " << i << " reads " << Last(TDelivery::dValues)->Values[std::size_t(i)];
+  }
+
+  // B17 and B32 on the BTN_TRIGGER_HAPPY codes; a press comes after the values of its own frame.
+  FStick->EmitFrame({{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, {EV_ABS, ABS_X, 4321}});
+  FStick->Emit(EV_KEY, BTN_TRIGGER_HAPPY16, 1);
+  FStick->Emit(EV_KEY, BTN_TRIGGER, 0);
+  ASSERT_TRUE(RunUntil([&] { return !Last(TDelivery::dButtons)->Buttons.Held[0]; }));
+  const auto b17 = std::find_if(FDelivered.begin(), FDelivered.end(), [](const TDelivery& A) {
+    return A.Kind == TDelivery::dButtons && A.Buttons.Held[16];
+  });
+  ASSERT_NE(b17, FDelivered.end());
+  EXPECT_EQ(b17->Buttons.Held.count(), 2u) << "B01 and B17";
+  const auto valuesBefore = std::find_if(std::make_reverse_iterator(b17), FDelivered.rend(),
+                                         [](const TDelivery& A) { return A.Kind == TDelivery::dValues; });
+  ASSERT_NE(valuesBefore, FDelivered.rend());
+  EXPECT_EQ(valuesBefore->Values[0], 4321);
+  EXPECT_TRUE(std::next(b17)->Buttons.Held[31]) << "B32 next, never merged";
+  EXPECT_EQ(Last(TDelivery::dButtons)->Buttons.Held.count(), 2u) << "B17 and B32";
+
+  // Eight hat directions, one axis at a time: up, then clockwise.
+  const std::size_t before = FDelivered.size();
+  const std::pair<unsigned, int> hat[] = {{ABS_HAT0Y, -1}, {ABS_HAT0X, 1}, {ABS_HAT0Y, 0}, {ABS_HAT0Y, 1},
+                                          {ABS_HAT0X, 0},  {ABS_HAT0X, -1}, {ABS_HAT0Y, 0}, {ABS_HAT0Y, -1},
+                                          {ABS_HAT0X, 0},  {ABS_HAT0Y, 0}};
+  for (const auto& [code, value] : hat) FStick->Emit(EV_ABS, code, value);
+  ASSERT_TRUE(RunUntil([&] { return FDelivered.size() >= before + 10; }));
+  std::vector<int> directions;
+  for (std::size_t i = before; i < FDelivered.size(); ++i) {
+    EXPECT_EQ(FDelivered[i].Kind, TDelivery::dButtons) << "the hat moves no axis";
+    directions.push_back(FDelivered[i].Buttons.Hat);
+  }
+  EXPECT_EQ(directions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 0, -1}));
+
+  // Pulled out: one unplug, then nothing.
+  FStick.reset();
+  ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dUnplugged) != nullptr; }));
+  std::this_thread::sleep_for(200ms);
+  FMainThread.RunPending();
+  EXPECT_EQ(FDelivered.back().Kind, TDelivery::dUnplugged);
+  EXPECT_EQ(std::count_if(FDelivered.begin(), FDelivered.end(),
+                          [](const TDelivery& A) { return A.Kind == TDelivery::dUnplugged; }),
+            1);
+  devices.CloseAll();
+}
+
+TEST_F(TEvdevJoysticksDeviceTest, NothingIsDeliveredAfterCloseAll) {
+  TEvdevJoystickDevices devices;
+  ASSERT_EQ(devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink).size(), 1u);
+  FStick->Emit(EV_ABS, ABS_X, 100);
+  FStick->Emit(EV_KEY, BTN_TRIGGER + 3, 1);
+  std::this_thread::sleep_for(100ms);  // read and posted, not yet run
+  devices.CloseAll();
+  FMainThread.RunPending();
+  EXPECT_TRUE(FDelivered.empty());
+  // Opened again after closing: the kernel's state now, the button still held.
+  ASSERT_EQ(devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink).size(), 1u);
+  ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons) != nullptr; }));
+  EXPECT_EQ(Last(TDelivery::dValues)->Values[0], 100);
+  EXPECT_TRUE(Last(TDelivery::dButtons)->Buttons.Held[3]);
+}
+
+}  // namespace
+}  // namespace swtest
