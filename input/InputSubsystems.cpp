@@ -241,9 +241,10 @@ TResult<void> TDxWareInput::Start() {
     if (FOnMotion) FOnMotion(FMotion);
     if (FOnZero) FOnZero();
   };
-  TResult<void> opened = FMouse->Open(*FMainThread, std::move(sink));
+  const TResult<TSpaceMouseInfo> opened = FMouse->Open(*FMainThread, std::move(sink));
   FRunning = opened.Ok();
-  return opened;
+  if (!opened) return opened.Error();
+  return {};
 }
 
 void TDxWareInput::Stop() {

@@ -4,6 +4,7 @@
 #include "platform/linux/LocalServerInstance.h"
 #include "platform/linux/PulseSoundPlayer.h"
 #include "platform/linux/SocketUdpSender.h"
+#include "platform/linux/SpnavMouse.h"
 #include "platform/linux/UinputHid.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11Keystrokes.h"
@@ -47,5 +48,6 @@ TPlatform CreateLinuxPlatform() {
   // devices on the machine it runs on.
   platform.Hid = std::make_unique<TUinputHidDevices>(
       qEnvironmentVariable("STICKWEAVE_UINPUT_PATH", QStringLiteral("/dev/uinput")));
+  platform.SpaceMouse = std::make_unique<TSpnavMouse>();
   return platform;
 }
