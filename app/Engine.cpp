@@ -54,7 +54,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
                    [this] { return FShuttingDownPreparation || FShuttingDown; }),
       FOutputMapping([this](const QString& AProduct) { return FJoysticks.FindMotion(AProduct); }),
       FJoysticks(APlatform.Joysticks.get(), &AMainThread, APlatform.Timers.get()),
-      FDxWare(APlatform.SpaceMouse.get(), &AMainThread),
+      FDxWare(APlatform.SpaceMouse.get(), &AMainThread, APlatform.Timers.get(), APlatform.Clock.get()),
       FVoice(APlatform.Speech.get()),
       FServers(APlatform.TriggerListeners.get()),
       FContext(bwkTAppContextJoy::StickweaveContext),
@@ -78,6 +78,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
   FJoysticks.FOnHat = [this](const QString& AProduct, const QString& AName, TButtonMovement AMovement) {
     FDispatch->HidHat(AProduct, AName, AMovement);
   };
+  FDxWare.FOnLog = [this](const QString& AText) { Log(TLogType::lt3DxWare, AText); };
   FJoysticks.FOnLog = [this](TLogType AType, const QString& AText) { Log(AType, AText); };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
@@ -438,9 +439,8 @@ void TEngine::ApplyDxWareEnabled() {
     FDxWare.Stop();
     return;
   }
-  const TResult<void> started = FDxWare.Start();
-  LogIfFailed(TLogType::lt3DxWare, started);
-  if (started) ApplyDxWareSetup();
+  FDxWare.ApplyTapSettings(FSettings.DxWareTapSensitivity, FSettings.DxWareTapMinTime, FSettings.DxWareTapMaxTime);
+  if (FDxWare.Start()) ApplyDxWareSetup();  // it logs its own steps and failures
 }
 
 void TEngine::LogIfFailed(TLogType ALogType, const TResult<void>& AResult) {

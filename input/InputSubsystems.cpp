@@ -1,6 +1,7 @@
 #include "input/InputSubsystems.h"
 
 #include "core/Settings.h"
+#include "input/DxWareErrors.h"
 #include "platform/InputDevices.h"
 
 #include <algorithm>
@@ -225,10 +226,20 @@ void TJoystickInput::SetSmoothingDepth(const QString& AProduct, int ADepth) {
   if (TJoystick* joystick = Find(AProduct)) joystick->Motion.SetSmoothingDepth(ADepth);
 }
 
-TDxWareInput::TDxWareInput(ISpaceMouse* AMouse, IMainThread* AMainThread) : FMouse(AMouse), FMainThread(AMainThread) {}
+TDxWareInput::TDxWareInput(ISpaceMouse* AMouse, IMainThread* AMainThread, ITimerFactory* ATimers, const IClock* AClock)
+    : FMouse(AMouse), FMainThread(AMainThread), FTimers(ATimers), FClock(AClock) {
+  if (FTimers != nullptr && FClock != nullptr) {
+    FTapMonitor = FTimers->CreateTimer(false, [this] { TapMonitor(); });
+    FTapClear = FTimers->CreateTimer(true, [this] {
+      if (FOnTap) FOnTap(0);
+    });
+  }
+}
 
 TDxWareInput::~TDxWareInput() {
-  if (FRunning) Stop();
+  // Quietly: whatever the log lines went to may be gone already.
+  FOnLog = nullptr;
+  if (FRunning) Close();
 }
 
 TResult<void> TDxWareInput::Start() {
@@ -236,24 +247,164 @@ TResult<void> TDxWareInput::Start() {
   FMotion = TDxWareMotion();
   // The sink runs on the main thread, and Stop (at the latest the destructor) closes the mouse first.
   TSpaceMouseSink sink;
-  sink.OnMotion = [this](const TSpaceMouseValues& AValues) {
-    FMotion.Process({AValues[0], AValues[1], AValues[2], AValues[3], AValues[4], AValues[5]});
-    if (FOnMotion) FOnMotion(FMotion);
+  sink.OnMotion = [this](const TSpaceMouseValues& AValues) { Process(AValues); };
+  sink.OnZero = [this] { Zero(); };
+  sink.OnButton = [this](int AButton, bool ADown) { Button(AButton, ADown); };
+  sink.OnLost = [this](const QString& AWhy) { Lost(AWhy); };
+  sink.OnRestored = [this](const TSpaceMouseInfo& AInfo) { Restored(AInfo); };
+  const TResult<TSpaceMouseInfo> opened = FMouse->Open(*FMainThread, std::move(sink));
+  if (!opened) {
+    switch (opened.Error().Code) {
+      case TErrorCode::ecUnavailable: FLastError = DxWareError::DriverNotRunning; break;
+      case TErrorCode::ecNotFound: FLastError = DxWareError::DllNotFound; break;
+      case TErrorCode::ecInvalid: FLastError = DxWareError::DllLoadError; break;
+      case TErrorCode::ecFailed: FLastError = DxWareError::NoDriver; break;
+      default: FLastError = DxWareError::Exception; break;
+    }
+    Log(QStringLiteral("Error: ") + DxWareErrorText(FLastError));
+    Log(QStringLiteral("**Driver initialization failed."));
+    // The code says what kind of failure; this says which file or socket.
+    Log(opened.Error().Message);
+    return opened.Error();
+  }
+  FInfo = opened.Value();
+  auto version = [](const QString& AName, const QString& ADate, int AMajor, int AMinor, int ABuild) {
+    return AName + QStringLiteral(": ") + ADate + QStringLiteral(" v%1.%2.%3").arg(AMajor).arg(AMinor).arg(ABuild);
   };
-  sink.OnZero = [this] {
-    FMotion.Zero();
-    if (FOnMotion) FOnMotion(FMotion);
-    if (FOnZero) FOnZero();
-  };
-  TResult<void> opened = FMouse->Open(*FMainThread, std::move(sink));
-  FRunning = opened.Ok();
-  return opened;
+  Log(QStringLiteral("Driver initialized."));
+  Log(version(FInfo.DriverVersion, FInfo.DriverDate, FInfo.DriverMajor, FInfo.DriverMinor, FInfo.DriverBuild));
+  Log(version(FInfo.LibraryVersion, FInfo.LibraryDate, FInfo.LibraryMajor, FInfo.LibraryMinor, FInfo.LibraryBuild));
+  FMouse->FlashLed();
+  Log(QStringLiteral("Connected to ") + FInfo.Name);
+  // Where the device's firmware was shown: the daemon reports no firmware, but its USB id and counts.
+  Log(QStringLiteral("USB %1:%2, %3 buttons, %4 axes")
+          .arg(FInfo.UsbVendor, 4, 16, QLatin1Char('0'))
+          .arg(FInfo.UsbProduct, 4, 16, QLatin1Char('0'))
+          .arg(FInfo.Buttons)
+          .arg(FInfo.Axes));
+  if (FTapMonitor) FTapMonitor->Start(TapMonitorInterval);
+  FRunning = true;
+  Log(QStringLiteral("Enabled."));
+  return {};
 }
 
 void TDxWareInput::Stop() {
+  const bool wasRunning = FRunning;
   // Start-up stops it too when the setting is off; closing what is not open is harmless.
+  Close();
+  if (wasRunning) {
+    Log(QStringLiteral("Disconnected."));
+    Log(QStringLiteral("Driver un-initialized."));
+  }
+  Log(QStringLiteral("Disabled."));
+}
+
+void TDxWareInput::Close() {
   if (FMouse != nullptr) FMouse->Close();
   FRunning = false;
+  if (FTapMonitor) FTapMonitor->Stop();
+  if (FTapClear) FTapClear->Stop();
+  FTapStarted.reset();
+  FTapCount = 0;
+  FKeysPressed.clear();
+}
+
+void TDxWareInput::Log(const QString& AText) {
+  if (FOnLog) FOnLog(AText);
+}
+
+void TDxWareInput::Process(const TSpaceMouseValues& AValues) {
+  FMotion.Process({AValues[0], AValues[1], AValues[2], AValues[3], AValues[4], AValues[5]});
+  DetectTap();
+  if (FOnMotion) FOnMotion(FMotion);
+}
+
+void TDxWareInput::Zero() {
+  FMotion.Zero();
+  DetectTap();
+  if (FOnMotion) FOnMotion(FMotion);
+  if (FOnZero) FOnZero();
+}
+
+void TDxWareInput::Button(int AButton, bool ADown) {
+  const QString name = QStringLiteral("V3DK_") + QString::number(AButton + 1);
+  const bool held = FKeysPressed.contains(name);
+  if (ADown && !held) {
+    const auto at = std::lower_bound(FKeysPressed.begin(), FKeysPressed.end(), name, [](const QString& A, const QString& B) {
+      return A.compare(B, Qt::CaseInsensitive) < 0;
+    });
+    FKeysPressed.insert(at, name);
+  } else if (!ADown && held) {
+    FKeysPressed.removeOne(name);
+  }
+  if (FOnKey) FOnKey(name, ADown ? TButtonMovement::bmPress : TButtonMovement::bmRelease);
+}
+
+void TDxWareInput::ReleaseAllKeys() {
+  const QStringList held = FKeysPressed;
+  FKeysPressed.clear();
+  for (const QString& name : held)
+    if (FOnKey) FOnKey(name, TButtonMovement::bmRelease);
+}
+
+void TDxWareInput::Lost(const QString& AWhy) {
+  Log(QStringLiteral("**") + AWhy);
+  // Nothing more comes from a lost device: what it held is let go and its axes come to rest.
+  ReleaseAllKeys();
+  FTapStarted.reset();
+  FTapCount = 0;
+  Zero();
+}
+
+void TDxWareInput::Restored(const TSpaceMouseInfo& AInfo) {
+  FInfo = AInfo;
+  Log(QStringLiteral("Connected to ") + FInfo.Name);
+}
+
+QString TDxWareInput::GetKeysPressedStr() const { return FKeysPressed.join(QLatin1Char('+')); }
+
+QString TDxWareInput::GetKeysPressedStrExt() const {
+  QStringList qualified;
+  for (const QString& name : FKeysPressed) qualified << QStringLiteral("[DxWare].") + name;
+  return qualified.join(QLatin1Char('+'));
+}
+
+QString TDxWareInput::GetTapStr() const { return FTapCount == 0 ? QString() : QString::number(FTapCount); }
+
+void TDxWareInput::ApplyTapSettings(int ASensitivity, int AMinimum, int AMaximum) {
+  FTapSensitivity = ASensitivity;
+  FTapMinimum = std::chrono::milliseconds(AMinimum);
+  FTapMaximum = std::chrono::milliseconds(AMaximum);
+}
+
+// A push is Tz (the puck's push axis) falling by more than the sensitivity
+// between two motions. The first starts the stopwatch; each further one that
+// comes within the window after the last counts and restarts it.
+void TDxWareInput::DetectTap() {
+  if (FClock == nullptr) return;
+  const TDxWareAxis& tz = FMotion.Axis(2);
+  if (tz.LastAdjusted - tz.Adjusted <= FTapSensitivity) return;
+  const auto now = FClock->Steady();
+  if (FTapCount == 0 || !FTapStarted) {
+    FTapStarted = now;
+    FTapCount = 1;
+    return;
+  }
+  const auto since = now - *FTapStarted;
+  if (since > FTapMinimum && since <= FTapMaximum) {
+    ++FTapCount;
+    FTapStarted = now;
+  }
+}
+
+// Every 50 ms: a tap whose last push is older than the window has ended.
+void TDxWareInput::TapMonitor() {
+  if (!FTapStarted || FClock->Steady() - *FTapStarted <= FTapMaximum) return;
+  const int count = FTapCount;
+  FTapStarted.reset();
+  FTapCount = 0;
+  FTapClear->Start(TapClearDelay);
+  if (FOnTap) FOnTap(count);
 }
 
 void TDxWareInput::ApplySettings(bool ASmoothing, int ADepth) {
@@ -275,6 +426,7 @@ void TDxWareInput::ApplyCurve(const TCurve& ACurve) {
   Recalc();
 }
 
+// A new curve or setting is no input: no tap is looked for here.
 void TDxWareInput::Recalc() {
   FMotion.RecalcAxis();
   if (FRunning && FOnMotion) FOnMotion(FMotion);

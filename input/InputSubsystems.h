@@ -6,6 +6,7 @@
 #include "core/SKWProfile.h"
 #include "input/DxWareMotion.h"
 #include "input/JoyMotion.h"
+#include "platform/Clock.h"
 #include "platform/InputDevices.h"
 #include "platform/Result.h"
 #include "platform/Timers.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IMainThread;
@@ -117,42 +119,92 @@ private:
 
 // The 3D mouse: while it runs, every motion is shaped by its six axes
 // (range -350..350) and raised; a rest is a motion at 0 followed by OnZero.
-// Without a main thread it cannot start. Main thread only.
+// Its keys are held by identifier ("V3DK_1" for the device's first button)
+// and quick pushes of the puck (Tz falling) are counted as taps. Without a
+// main thread it cannot start; without timers and a clock taps are not
+// counted. Main thread only.
 class TDxWareInput {
 public:
   static constexpr std::int64_t Range = 350;
+  static constexpr std::chrono::milliseconds TapMonitorInterval{50};
+  static constexpr std::chrono::milliseconds TapClearDelay{2000};
 
-  explicit TDxWareInput(ISpaceMouse* AMouse, IMainThread* AMainThread = nullptr);
+  explicit TDxWareInput(ISpaceMouse* AMouse, IMainThread* AMainThread = nullptr, ITimerFactory* ATimers = nullptr,
+                        const IClock* AClock = nullptr);
   ~TDxWareInput();
   TDxWareInput(const TDxWareInput&) = delete;
   TDxWareInput& operator=(const TDxWareInput&) = delete;
 
-  // Opens the 3D mouse with fresh axes: every axis off (reading 0) until a
-  // curve enables it. Not running after a failure.
+  // Enables the 3D mouse: opens it with fresh axes (every axis off, reading
+  // 0, until a curve enables it), logging each step. Running already: nothing.
+  // Not running after a failure, whose message names what failed.
   TResult<void> Start();
+  // Disables it, logging each step; not running is fine ("Disabled.").
   void Stop();
   bool Running() const { return FRunning; }
   const TDxWareMotion& Motion() const { return FMotion; }
+  // The device found by the last Start or reconnection.
+  const TSpaceMouseInfo& Info() const { return FInfo; }
+  // The code of the last failure (DxWareErrors.h); 0 for none yet.
+  int LastError() const { return FLastError; }
 
   // Smoothing and its depth (every buffer emptied), then the axes processed again.
   void ApplySettings(bool ASmoothing, int ADepth);
+  // ASensitivity: how far Tz must fall between two motions to count as a
+  // push; AMinimum..AMaximum: milliseconds between the pushes of one tap.
+  void ApplyTapSettings(int ASensitivity, int AMinimum, int AMaximum);
   // Every curve of AGroup (nullptr: none) onto its axis, all six curves
   // switched on, then the axes processed again from their last raw values.
   void ApplyCurves(const TCurveGroup* AGroup);
   void ApplyCurve(const TCurve& ACurve);
 
+  // The held key identifiers, sorted without regard to letter case.
+  const QStringList& KeysPressed() const { return FKeysPressed; }
+  // The held identifiers joined by "+"; the Ext form puts "[DxWare]." before each.
+  QString GetKeysPressedStr() const;
+  QString GetKeysPressedStrExt() const;
+  // The pushes counted so far as decimal text; empty for none.
+  QString GetTapStr() const;
+  int TapCount() const { return FTapCount; }
+
   // The axes were processed: a motion, a rest or a changed curve or setting, while running.
   std::function<void(const TDxWareMotion& AMotion)> FOnMotion;
   // The puck came to rest; its motion at 0 was raised just before.
   std::function<void()> FOnZero;
+  // A key went down or up; KeysPressed already says so.
+  std::function<void(const QString& AName, TButtonMovement AMovement)> FOnKey;
+  // A tap ended after ACount pushes, or (ACount 0) its display is to be cleared.
+  std::function<void(int ACount)> FOnTap;
+  // A line for the 3D mouse's log; failures begin with "**".
+  std::function<void(const QString& AText)> FOnLog;
 
 private:
   void Recalc();
+  void Process(const TSpaceMouseValues& AValues);
+  void Zero();
+  void Button(int AButton, bool ADown);
+  void Lost(const QString& AWhy);
+  void Restored(const TSpaceMouseInfo& AInfo);
+  void DetectTap();
+  void TapMonitor();
+  void ReleaseAllKeys();
+  void Close();
+  void Log(const QString& AText);
 
   ISpaceMouse* FMouse;
   IMainThread* FMainThread;
+  ITimerFactory* FTimers;
+  const IClock* FClock;
   TDxWareMotion FMotion;
+  TSpaceMouseInfo FInfo;
   bool FRunning = false;
+  int FLastError = 0;
+  QStringList FKeysPressed;
+  int FTapSensitivity = 50;
+  std::chrono::milliseconds FTapMinimum{50}, FTapMaximum{400};
+  int FTapCount = 0;
+  std::optional<std::chrono::steady_clock::time_point> FTapStarted;  // the tap stopwatch; empty: stopped
+  std::unique_ptr<ITimer> FTapMonitor, FTapClear;
 };
 
 // Voice recognition of the trigger phrases.

@@ -77,12 +77,29 @@ public:
 // them (up, Ty, is the puck's lift, whatever axis order the device reports).
 using TSpaceMouseValues = std::array<std::int32_t, 6>;
 
+// The 3D mouse and its daemon as found on opening. The daemon and the
+// library stand where the 3DxWare driver and input library once stood, so
+// they carry the same fields: a name, a date-like detail and three numbers.
+struct TSpaceMouseInfo {
+  QString Name;                 // the device's name, as the daemon reports it
+  int Buttons = 0, Axes = 0;    // 0 when the daemon does not say
+  unsigned UsbVendor = 0, UsbProduct = 0;  // 0:0 for a serial device or when unknown
+  int Type = -1;                // the daemon's device type; -1 unknown
+  QString DriverVersion, DriverDate, LibraryVersion, LibraryDate;
+  int DriverMajor = 0, DriverMinor = 0, DriverBuild = 0;
+  int LibraryMajor = 0, LibraryMinor = 0, LibraryBuild = 0;
+};
+
 // What the open 3D mouse reports; all run on the main thread, in order.
 struct TSpaceMouseSink {
   std::function<void(const TSpaceMouseValues& AValues)> OnMotion;
   std::function<void()> OnZero;  // the puck came back to rest
   // Button AButton (from 0) went down or up; never folded.
   std::function<void(int AButton, bool ADown)> OnButton;
+  // The daemon went away (AWhy says how); the connection is retried until
+  // OnRestored or Close. Nothing else arrives in between.
+  std::function<void(const QString& AWhy)> OnLost;
+  std::function<void(const TSpaceMouseInfo& AInfo)> OnRestored;
 };
 
 // The 3D mouse daemon's connection.
@@ -90,10 +107,18 @@ class ISpaceMouse {
 public:
   virtual ~ISpaceMouse() = default;
   // Its motions reach ASink through AMainThread, folded (a newer one
-  // replaces an undelivered one); a rest is never folded away.
-  virtual TResult<void> Open(IMainThread& AMainThread, TSpaceMouseSink ASink) = 0;
+  // replaces an undelivered one); a rest is never folded away. Why it
+  // failed, in the order the checks run:
+  // - ecUnavailable: no daemon answers on its socket;
+  // - ecNotFound: the client library is not installed;
+  // - ecInvalid: the library cannot be loaded or lacks a function;
+  // - ecFailed: the daemon refused the connection.
+  virtual TResult<TSpaceMouseInfo> Open(IMainThread& AMainThread, TSpaceMouseSink ASink) = 0;
   // Closes the connection; not open is fine.
   virtual void Close() = 0;
+  // The device's light off and, 200 ms later, back as it was. The light is
+  // the daemon's setting, shared by every client. Nothing while closed.
+  virtual void FlashLed() = 0;
 };
 
 // Speech recognition of the trigger phrases.

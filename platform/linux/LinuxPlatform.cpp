@@ -5,6 +5,7 @@
 #include "platform/linux/LocalServerInstance.h"
 #include "platform/linux/PulseSoundPlayer.h"
 #include "platform/linux/SocketUdpSender.h"
+#include "platform/linux/SpnavMouse.h"
 #include "platform/linux/UinputHid.h"
 #include "platform/linux/X11Desktop.h"
 #include "platform/linux/X11Keystrokes.h"
@@ -49,5 +50,6 @@ TPlatform CreateLinuxPlatform() {
   platform.Hid = std::make_unique<TUinputHidDevices>(
       qEnvironmentVariable("STICKWEAVE_UINPUT_PATH", QStringLiteral("/dev/uinput")));
   platform.Joysticks = std::make_unique<TEvdevJoystickDevices>();
+  platform.SpaceMouse = std::make_unique<TSpnavMouse>();
   return platform;
 }

@@ -70,8 +70,8 @@ TSimSpaceMouse::~TSimSpaceMouse() {
   FPoster.reset();
 }
 
-TResult<void> TSimSpaceMouse::Open(IMainThread& AMainThread, TSpaceMouseSink ASink) {
-  if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
+TResult<TSpaceMouseInfo> TSimSpaceMouse::Open(IMainThread& AMainThread, TSpaceMouseSink ASink) {
+  if (!FailWith.isEmpty()) return TError{FailCode, FailWith};
   auto poster = std::make_unique<TFoldingPoster<TSpaceMouseValues>>(
       AMainThread, [onMotion = ASink.OnMotion](const TSpaceMouseValues& AValues) {
         if (onMotion) onMotion(AValues);
@@ -81,9 +81,11 @@ TResult<void> TSimSpaceMouse::Open(IMainThread& AMainThread, TSpaceMouseSink ASi
     FPoster = std::move(poster);
     FOnZero = ASink.OnZero;
     FOnButton = ASink.OnButton;
+    FOnLost = ASink.OnLost;
+    FOnRestored = ASink.OnRestored;
   }
   Note(QStringLiteral("3dmouse: start"));
-  return {};
+  return Info;
 }
 
 void TSimSpaceMouse::Close() {
@@ -93,6 +95,8 @@ void TSimSpaceMouse::Close() {
     closing.swap(FPoster);
     FOnZero = nullptr;
     FOnButton = nullptr;
+    FOnLost = nullptr;
+    FOnRestored = nullptr;
   }
   closing.reset();  // on the main thread, outside the lock: its undelivered posts are cut
   Note(QStringLiteral("3dmouse: stop"));
@@ -111,6 +115,16 @@ void TSimSpaceMouse::FeedZero() {
 void TSimSpaceMouse::FeedButton(int AButton, bool ADown) {
   const std::lock_guard lock(FLock);
   if (FPoster && FOnButton) FPoster->Post([onButton = FOnButton, AButton, ADown] { onButton(AButton, ADown); });
+}
+
+void TSimSpaceMouse::FeedLost(const QString& AWhy) {
+  const std::lock_guard lock(FLock);
+  if (FPoster && FOnLost) FPoster->Post([onLost = FOnLost, AWhy] { onLost(AWhy); });
+}
+
+void TSimSpaceMouse::FeedRestored() {
+  const std::lock_guard lock(FLock);
+  if (FPoster && FOnRestored) FPoster->Post([onRestored = FOnRestored, info = Info] { onRestored(info); });
 }
 
 TResult<void> TSimTriggerListeners::ListenUdp(const QString& AAddress, int APort) {

@@ -66,21 +66,31 @@ class TSimSpaceMouse final : public ISpaceMouse, private TSimJournaling {
 public:
   explicit TSimSpaceMouse(QStringList& AJournal) : TSimJournaling(AJournal) {}
   ~TSimSpaceMouse() override;
-  TResult<void> Open(IMainThread& AMainThread, TSpaceMouseSink ASink) override;
+  TResult<TSpaceMouseInfo> Open(IMainThread& AMainThread, TSpaceMouseSink ASink) override;
   void Close() override;
+  // Counted in LedFlashes, not journaled: the light is no step of start-up.
+  void FlashLed() override { ++LedFlashes; }
   // A motion (nothing happens unless it is open). Any thread.
   void Feed(const TSpaceMouseValues& AValues);
   // The puck came to rest. Any thread.
   void FeedZero();
   // Button AButton (from 0) went down or up. Any thread.
   void FeedButton(int AButton, bool ADown);
+  // The daemon went away; a later Restore brings it back. Any thread.
+  void FeedLost(const QString& AWhy);
+  void FeedRestored();
   QString FailWith;  // non-empty: Open fails with this message
+  TErrorCode FailCode = TErrorCode::ecUnavailable;  // ... and this code
+  TSpaceMouseInfo Info;  // what Open finds
+  int LedFlashes = 0;
 
 private:
   mutable std::mutex FLock;  // Feed runs on workers: guards FPoster and FOnZero
   std::unique_ptr<TFoldingPoster<TSpaceMouseValues>> FPoster;
   std::function<void()> FOnZero;
   std::function<void(int, bool)> FOnButton;
+  std::function<void(const QString&)> FOnLost;
+  std::function<void(const TSpaceMouseInfo&)> FOnRestored;
 };
 
 class TSimSpeechRecognizer final : public ISpeechRecognizer, private TSimJournaling {

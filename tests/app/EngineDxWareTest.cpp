@@ -100,3 +100,23 @@ TEST_F(EngineDxWareTest, NothingIsSentOnceTurnedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 3D mouse's steps reach the log under its category, failures included.
+TEST_F(EngineDxWareTest, TheComponentsLinesGoToThe3DMouseLog) {
+  auto lines = [this] { return Engine.LogLines().Lines().filter(QStringLiteral("3DXWARE> ")); };
+  EXPECT_TRUE(lines().contains(QStringLiteral("3DXWARE> Enabled.")));
+  Engine.SetDxWareEnabled(false);
+  EXPECT_EQ(lines().mid(lines().size() - 3),
+            (QStringList{"3DXWARE> Disconnected.", "3DXWARE> Driver un-initialized.", "3DXWARE> Disabled."}));
+  Sim.SpaceMouse->FailCode = TErrorCode::ecNotFound;
+  Sim.SpaceMouse->FailWith = QStringLiteral("dlopen(libspnav.so.0): cannot open shared object file");
+  Engine.SetDxWareEnabled(true);
+  EXPECT_EQ(lines().mid(lines().size() - 3),
+            (QStringList{"3DXWARE> Error: bwkSI_DLL_NOT_FOUND: DLL not found", "3DXWARE> **Driver initialization failed.",
+                         "3DXWARE> dlopen(libspnav.so.0): cannot open shared object file"}));
+  EXPECT_FALSE(Engine.DxWare().Running());
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include "core/DxWareKeys.h"
 #include "core/Settings.h"
 #include "input/InputSubsystems.h"
 #include "platform/sim/SimDevices.h"
@@ -81,6 +82,169 @@ TEST(DxWareInput, ShapesMotionsFromAnyThreadAndReportsTheRest) {
   input.Stop();
   mainThread.RunPending();
   EXPECT_TRUE(events.isEmpty()) << "a motion queued before the stop is dropped";
+}
+
+// The 3D mouse component over the simulated mouse, with a clock and timers
+// that move only when the test moves them.
+class DxWareComponent : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Mouse.Info.Name = QStringLiteral("Stand-in Puck");
+    Mouse.Info.Buttons = 2;
+    Mouse.Info.Axes = 6;
+    Mouse.Info.UsbVendor = 0x046d;
+    Mouse.Info.UsbProduct = 0xc626;
+    Mouse.Info.DriverVersion = QStringLiteral("spacenavd");
+    Mouse.Info.DriverDate = QStringLiteral("/run/spnav.sock");
+    Mouse.Info.DriverMajor = 1;
+    Mouse.Info.LibraryVersion = QStringLiteral("libspnav.so.0");
+    Mouse.Info.LibraryDate = QStringLiteral("/usr/lib/libspnav.so.0.3");
+    Mouse.Info.LibraryMinor = 3;
+    Input.FOnLog = [this](const QString& AText) { LogLines << AText; };
+    Input.FOnKey = [this](const QString& AName, TButtonMovement AMovement) {
+      Events << AName + (AMovement == TButtonMovement::bmPress ? QStringLiteral(" down") : QStringLiteral(" up"));
+    };
+    Input.FOnZero = [this] { Events << QStringLiteral("zero"); };
+    Input.FOnTap = [this](int ACount) { Taps.emplace_back(ACount, Clock.SteadyNow); };
+  }
+
+  // Tz enabled, so that pushes reach the tap detection.
+  void EnableTz() {
+    TCurveGroup group(QStringLiteral("Flight"), TCurveType::ctDxWare);
+    group.Curves[group.Curves.IndexOf(QStringLiteral("TZ"))].Enabled = true;
+    Input.ApplyCurves(&group);
+  }
+  // One push of the puck: Tz down by 100 and back, each motion delivered on its own.
+  void Push() {
+    Mouse.Feed({0, 0, -100, 0, 0, 0});
+    MainThread.RunPending();
+    Mouse.Feed({0, 0, 0, 0, 0, 0});
+    MainThread.RunPending();
+  }
+
+  QStringList Journal;
+  TSimSpaceMouse Mouse{Journal};
+  TManualMainThread MainThread;
+  TSimClock Clock;
+  TSimTimers Timers{Clock};
+  TDxWareInput Input{&Mouse, &MainThread, &Timers, &Clock};
+  QStringList LogLines, Events;
+  std::vector<std::pair<int, std::chrono::steady_clock::time_point>> Taps;
+};
+
+TEST_F(DxWareComponent, LogsEachStepOfEnablingAndDisabling) {
+  ASSERT_TRUE(Input.Start().Ok());
+  EXPECT_EQ(LogLines, (QStringList{"Driver initialized.", "spacenavd: /run/spnav.sock v1.0.0",
+                                   "libspnav.so.0: /usr/lib/libspnav.so.0.3 v0.3.0", "Connected to Stand-in Puck",
+                                   "USB 046d:c626, 2 buttons, 6 axes", "Enabled."}));
+  EXPECT_EQ(Mouse.LedFlashes, 1);
+  LogLines.clear();
+  Input.Start();
+  EXPECT_TRUE(LogLines.isEmpty()) << "enabling does nothing while connected";
+  Input.Stop();
+  Input.Stop();
+  EXPECT_EQ(LogLines, (QStringList{"Disconnected.", "Driver un-initialized.", "Disabled.", "Disabled."}));
+}
+
+TEST_F(DxWareComponent, AFailedStartLogsTheErrorOfItsKind) {
+  struct TCase {
+    TErrorCode Code;
+    int Expected;
+    const char* Line;
+  };
+  const TCase cases[] = {
+      {TErrorCode::ecUnavailable, 5010, "Error: bwkSI_DRIVER_NOT_RUNNING: Driver not running."},
+      {TErrorCode::ecNotFound, 5020, "Error: bwkSI_DLL_NOT_FOUND: DLL not found"},
+      {TErrorCode::ecInvalid, 16, "Error: SPW_DLL_LOAD_ERROR: Could not load siapp dlls."},
+      {TErrorCode::ecFailed, 8, "Error: SI_NO_DRIVER: 3DxWare driver is not running."},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    LogLines.clear();
+    Mouse.FailCode = c.Code;
+    Mouse.FailWith = QStringLiteral("dlopen(libspnav.so.0): missing");
+    EXPECT_FALSE(Input.Start().Ok());
+    EXPECT_FALSE(Input.Running());
+    EXPECT_EQ(Input.LastError(), c.Expected);
+    EXPECT_EQ(LogLines, (QStringList{c.Line, "**Driver initialization failed.", "dlopen(libspnav.so.0): missing"}));
+  }
+  EXPECT_EQ(Mouse.LedFlashes, 0);
+}
+
+TEST_F(DxWareComponent, HoldsKeysByIdentifierInCaseInsensitiveOrder) {
+  ASSERT_TRUE(Input.Start().Ok());
+  for (const auto& [button, down] : std::vector<std::pair<int, bool>>{{9, true}, {1, true}, {1, true}})
+    Mouse.FeedButton(button, down);
+  MainThread.RunPending();
+  EXPECT_EQ(Input.KeysPressed(), (QStringList{"V3DK_10", "V3DK_2"})) << "sorted as text, no duplicates";
+  EXPECT_EQ(Input.GetKeysPressedStr(), QStringLiteral("V3DK_10+V3DK_2"));
+  EXPECT_EQ(Input.GetKeysPressedStrExt(), QStringLiteral("[DxWare].V3DK_10+[DxWare].V3DK_2"));
+  EXPECT_EQ(DxWareReadableName(Input.KeysPressed()[0]), QStringLiteral("10"));
+  EXPECT_EQ(DxWareReadableName(Input.KeysPressed()[1]), QStringLiteral("2"));
+  Mouse.FeedButton(9, false);
+  MainThread.RunPending();
+  EXPECT_EQ(Input.GetKeysPressedStr(), QStringLiteral("V3DK_2"));
+  EXPECT_EQ(Events, (QStringList{"V3DK_10 down", "V3DK_2 down", "V3DK_2 down", "V3DK_10 up"}));
+
+  // A lost daemon lets go of what it held and brings the axes to rest.
+  Events.clear();
+  LogLines.clear();
+  Mouse.FeedLost(QStringLiteral("spacenavd closed the connection (/run/spnav.sock)."));
+  MainThread.RunPending();
+  EXPECT_EQ(Events, (QStringList{"V3DK_2 up", "zero"}));
+  EXPECT_TRUE(Input.KeysPressed().isEmpty());
+  EXPECT_EQ(LogLines, QStringList{"**spacenavd closed the connection (/run/spnav.sock)."});
+  Mouse.FeedRestored();
+  MainThread.RunPending();
+  EXPECT_EQ(LogLines.last(), QStringLiteral("Connected to Stand-in Puck"));
+}
+
+TEST_F(DxWareComponent, ThreePushesMakeOneTapOfThreeThenAClear) {
+  ASSERT_TRUE(Input.Start().Ok());
+  EnableTz();
+  Timers.Advance(std::chrono::milliseconds(20));  // pushes off the monitor's beat
+  Push();
+  EXPECT_EQ(Input.GetTapStr(), QStringLiteral("1"));
+  Timers.Advance(std::chrono::milliseconds(100));
+  Push();
+  Timers.Advance(std::chrono::milliseconds(100));
+  Push();
+  EXPECT_EQ(Input.GetTapStr(), QStringLiteral("3"));
+  const auto lastPush = Clock.SteadyNow;
+  Timers.Advance(std::chrono::milliseconds(3000));
+  ASSERT_EQ(Taps.size(), 2u);
+  EXPECT_EQ(Taps[0].first, 3);
+  const auto after = Taps[0].second - lastPush;
+  EXPECT_GT(after, std::chrono::milliseconds(400));
+  EXPECT_LE(after, std::chrono::milliseconds(450)) << "seen at the first look past the window";
+  EXPECT_EQ(Taps[1].first, 0);
+  EXPECT_EQ(Taps[1].second - Taps[0].second, std::chrono::milliseconds(2000));
+  EXPECT_EQ(Input.GetTapStr(), QString());
+}
+
+TEST_F(DxWareComponent, APushTooSoonAfterTheLastIsIgnored) {
+  Input.ApplyTapSettings(50, 50, 400);
+  ASSERT_TRUE(Input.Start().Ok());
+  EnableTz();
+  Push();
+  Timers.Advance(std::chrono::milliseconds(30));
+  Push();
+  Timers.Advance(std::chrono::milliseconds(1000));
+  ASSERT_FALSE(Taps.empty());
+  EXPECT_EQ(Taps[0].first, 1);
+}
+
+TEST_F(DxWareComponent, OnlyAFallOfTzBeyondTheSensitivityIsAPush) {
+  Input.ApplyTapSettings(120, 50, 400);
+  ASSERT_TRUE(Input.Start().Ok());
+  EnableTz();
+  Push();  // a fall of 100
+  Mouse.Feed({0, -200, 0, 0, 0, 0});  // Ty is no push axis
+  MainThread.RunPending();
+  EXPECT_EQ(Input.TapCount(), 0);
+  Mouse.Feed({0, 0, -121, 0, 0, 0});
+  MainThread.RunPending();
+  EXPECT_EQ(Input.TapCount(), 1);
 }
 
 TEST(TriggerServers, ABadTcpPortDoesNotKeepTheUdpServerDown) {
