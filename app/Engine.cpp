@@ -79,6 +79,11 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
     FDispatch->HidHat(AProduct, AName, AMovement);
   };
   FDxWare.FOnLog = [this](const QString& AText) { Log(TLogType::lt3DxWare, AText); };
+  FDxWare.FOnKey = [this](const QString& AName, TButtonMovement AMovement) {
+    FDispatch->DxWareKey(AName, AMovement, FDxWare.KeysPressed());
+  };
+  FDxWare.FOnTap = [this](int ACount) { FDispatch->DxWareTap(ACount, FDxWare.KeysPressed()); };
+  FDispatch->FDxWareHeldKeys = [this] { return FDxWare.KeysPressed(); };
   FJoysticks.FOnLog = [this](TLogType AType, const QString& AText) { Log(AType, AText); };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);

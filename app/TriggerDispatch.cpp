@@ -51,24 +51,21 @@ QString TTriggerDispatch::GetCombinedPressedStr() const {
 void TTriggerDispatch::HidButton(const QString& AProduct, const QString& AButton, TButtonMovement AMovement) {
   // Buttons from B100 up are held but fire nothing.
   if (FEngine.Macros().DevicePaused() || AButton.size() > 3) return;
-  ProcessButtonEvent(TSourceKind::skHid, FEngine.Joysticks().ButtonsPressed(AProduct), AProduct, QString(), AButton,
-                     AMovement);
+  ProcessButtonEvent(TSourceKind::skHid, FEngine.Joysticks().ButtonsPressed(AProduct), AProduct, AButton, AMovement);
 }
 
 void TTriggerDispatch::HidHat(const QString& AProduct, const QString& AButton, TButtonMovement AMovement) {
   if (FEngine.Macros().DevicePaused()) return;
-  ProcessButtonEvent(TSourceKind::skHid, FEngine.Joysticks().ButtonsPressed(AProduct), AProduct, QString(), AButton,
-                     AMovement);
+  ProcessButtonEvent(TSourceKind::skHid, FEngine.Joysticks().ButtonsPressed(AProduct), AProduct, AButton, AMovement);
 }
 
-void TTriggerDispatch::DxWareKey(const QString& AKey, TButtonMovement AMovement, const QStringList& AHeld,
-                                 const QString& ATapStr) {
+void TTriggerDispatch::DxWareKey(const QString& AKey, TButtonMovement AMovement, const QStringList& AHeld) {
   if (FEngine.Macros().DevicePaused() || FEngine.CloseAttempted()) return;
-  ProcessButtonEvent(TSourceKind::skDxWare, AHeld, QStringLiteral("DxWare"), ATapStr, AKey, AMovement);
+  ProcessButtonEvent(TSourceKind::skDxWare, AHeld, QStringLiteral("DxWare"), AKey, AMovement);
 }
 
 void TTriggerDispatch::ProcessButtonEvent(TSourceKind AKind, const QStringList& APressed, const QString& ADevice,
-                                          const QString& ATapStr, const QString& AButton, TButtonMovement AMovement) {
+                                          const QString& AButton, TButtonMovement AMovement) {
   const bool dxWare = AKind == TSourceKind::skDxWare;
   const bool press = AMovement == TButtonMovement::bmPress;
   const QString tag = Tag(ADevice);

@@ -46,8 +46,8 @@ public:
   void HidButton(const QString& AProduct, const QString& AButton, TButtonMovement AMovement);
   void HidHat(const QString& AProduct, const QString& AButton, TButtonMovement AMovement);
   // A 3D mouse key (its identifier, "V3DK_FIT") went down or up; AHeld is
-  // the held identifiers after it, sorted, and ATapStr the tap count text.
-  void DxWareKey(const QString& AKey, TButtonMovement AMovement, const QStringList& AHeld, const QString& ATapStr);
+  // the held identifiers after it, sorted.
+  void DxWareKey(const QString& AKey, TButtonMovement AMovement, const QStringList& AHeld);
   // A tap gesture of ACount taps ended (0 two seconds after each).
   void DxWareTap(int ACount, const QStringList& AHeld);
   // After every motion: ADevice "DxWare" or a product, the six curved
@@ -68,8 +68,8 @@ public:
 
 private:
   enum class TSourceKind { skDxWare, skHid };
-  void ProcessButtonEvent(TSourceKind AKind, const QStringList& APressed, const QString& ADevice, const QString& ATapStr,
-                          const QString& AButton, TButtonMovement AMovement);
+  void ProcessButtonEvent(TSourceKind AKind, const QStringList& APressed, const QString& ADevice, const QString& AButton,
+                          TButtonMovement AMovement);
   bool FindButtonMacro(const QStringList& APressed, const QString& ACombined, const QString& AButton,
                        const QString& ADevice, TButtonMovement AMovement, int& AMacroIndex, QString& AMacroName) const;
   void StartFound(const QString& ASource, const QString& AData);

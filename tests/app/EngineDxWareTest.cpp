@@ -120,3 +120,23 @@ TEST_F(EngineDxWareTest, TheComponentsLinesGoToThe3DMouseLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 3D mouse button fires its trigger through the dispatch, by its readable name.
+TEST_F(EngineDxWareTest, AButtonStartsItsMacro) {
+  ASSERT_TRUE(Engine.Scripts().NewMacro(QStringLiteral("Fit")).Ok);
+  Engine.Scripts().AddScriptLines(0, -1, {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
+  Engine.Scripts().AddTrigger(0, QStringLiteral("BUTTON_DOWN"), QStringLiteral("[DxWare].1"));
+  std::thread([&] {
+    Sim.SpaceMouse->FeedButton(0, true);
+    Sim.SpaceMouse->FeedButton(0, false);
+  }).join();
+  MainThread.RunPending();
+  const QStringList lines = Engine.LogLines().Lines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("3DXWARE> BUTTON_DOWN : V3DK_1"))) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("SCRIPT> Running Macro: Fit")));
+  Engine.Macros().TerminateAllTasks();
+}
+
+}  // namespace

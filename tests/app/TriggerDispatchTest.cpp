@@ -215,7 +215,9 @@ TEST_F(TriggerDispatchTest, TheIndexAgreesWithTheScan) {
       const bool scan = profile.FindMacroByTrigger(source.toLower(), data.toLower(), scanIndex, scanName);
       const bool indexed = Engine.Dispatch().FindMacroForTrigger(source, data, indexIndex, indexName);
       EXPECT_EQ(indexed, scan) << source.toStdString();
-      if (scan && indexed) EXPECT_EQ(indexName, scanName);
+      if (scan && indexed) {
+        EXPECT_EQ(indexName, scanName);
+      }
     }
   };
   agree("start");
