@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace {
 
 // The window with a connected "Pad" and one macro "M" on the Triggers page.
@@ -63,8 +65,9 @@ protected:
     return triggers;
   }
   // Presses the buttons on Pad while the next capture dialog is shown, then "Ok".
-  void PressInCapture(std::initializer_list<int> AButtons, QString* AInstruction = nullptr) {
-    WhenOpen<TfrmSelectButtons>([this, AButtons, AInstruction](TfrmSelectButtons* ADialog) {
+  void PressInCapture(std::vector<int> AButtons, QString* AInstruction = nullptr) {
+    // The buttons are kept by value: the dialog opens after this returns.
+    WhenOpen<TfrmSelectButtons>([this, AButtons = std::move(AButtons), AInstruction](TfrmSelectButtons* ADialog) {
       if (AInstruction != nullptr) *AInstruction = ADialog->lblInstruction->text();
       TJoystickButtons held;
       for (int button : AButtons) held.Held.set(std::size_t(button - 1));
