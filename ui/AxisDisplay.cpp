@@ -1,10 +1,12 @@
 #include "ui/AxisDisplay.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -484,4 +486,18 @@ bool bwkTsAxis32::eventFilter(QObject* AWatched, QEvent* AEvent) {
 void bwkTsAxis32::changeEvent(QEvent* AEvent) {
   if (AEvent->type() == QEvent::PaletteChange || AEvent->type() == QEvent::StyleChange) CalcColors();
   QScrollArea::changeEvent(AEvent);
+}
+
+bwkTsAxis32* NewInputAxisDisplay(QWidget* AParent, QBoxLayout* ALayout, const QString& ATitle, const QString& ABoxName,
+                                 const QString& AName) {
+  auto* box = new QGroupBox(ATitle, AParent);
+  box->setObjectName(ABoxName);
+  auto* boxLayout = new QVBoxLayout(box);
+  auto* display = new bwkTsAxis32(box);
+  display->setObjectName(AName);
+  display->SetShowCurve(true);
+  display->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  boxLayout->addWidget(display);
+  ALayout->addWidget(box);
+  return display;
 }

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QScrollArea>
 
+class QBoxLayout;
+
 #include <array>
 #include <utility>
 #include <vector>
@@ -163,3 +165,9 @@ private:
   TAxisColors FColors;
   TAxisLayout FLayout;
 };
+
+// An input page's display: not interactive, with curve markers, in a group
+// box titled ATitle added to ALayout, as tall as its rows (it scrolls once
+// they outgrow the page).
+bwkTsAxis32* NewInputAxisDisplay(QWidget* AParent, QBoxLayout* ALayout, const QString& ATitle, const QString& ABoxName,
+                                 const QString& AName);

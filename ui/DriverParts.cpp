@@ -62,9 +62,10 @@ TMouseTester::TMouseTester(TEngine& AEngine, QWidget* AParent, const QString& AP
 TWhileShownTimer::TWhileShownTimer(TEngine& AEngine, QWidget* AWidget, std::chrono::milliseconds AInterval,
                                    std::function<void()> ATick)
     : QObject(AWidget), FInterval(AInterval), FTick(std::move(ATick)) {
-  FTimer = AEngine.Platform().Timers->CreateTimer(false, [this, &AEngine] {
-    // Nothing is refreshed once closing began: the devices are being let go.
-    if (!AEngine.CloseAttempted()) FTick();
+  FTimer = AEngine.Platform().Timers->CreateTimer(false, [this, &AEngine, AWidget] {
+    // Nobody sees a minimised window, and nothing is refreshed once closing
+    // began (the devices are being let go).
+    if (!AEngine.CloseAttempted() && !AWidget->window()->isMinimized()) FTick();
   });
   AWidget->installEventFilter(this);
   if (AWidget->isVisible()) FTimer->Start(FInterval);

@@ -59,8 +59,8 @@ private:
 };
 
 // Runs ATick every AInterval while AWidget is shown, on a timer of AEngine's
-// factory (so tests advance it); stops when it is hidden, and ticks no more
-// once the window began to close.
+// factory (so tests advance it); stops when it is hidden, skips its ticks
+// while the window is minimised, and ticks no more once closing began.
 class TWhileShownTimer final : public QObject {
 public:
   TWhileShownTimer(TEngine& AEngine, QWidget* AWidget, std::chrono::milliseconds AInterval, std::function<void()> ATick);

@@ -7,7 +7,6 @@
 #include "ui/CurveLists.h"
 #include "ui/DriverParts.h"
 
-#include <QGroupBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,21 +66,9 @@ TDxWarePage::TDxWarePage(TEngine& AEngine, TActionRegistry& AActions, TCurvePoin
                            },
                            this);
   layout->addWidget(FLists, 1);
-  auto* axes = new QGroupBox(QStringLiteral("3DxWare Axes"), this);
-  axes->setObjectName(QStringLiteral("gbDxAxes"));
-  auto* axesLayout = new QVBoxLayout(axes);
-  axDxWare = new bwkTsAxis32(axes);
-  axDxWare->setObjectName(QStringLiteral("axDxWare"));
-  axDxWare->SetShowCurve(true);
-  // As tall as its rows (the lists above take the rest); it scrolls once they outgrow the page.
-  axDxWare->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  axesLayout->addWidget(axDxWare);
-  layout->addWidget(axes);
+  axDxWare = NewInputAxisDisplay(this, layout, QStringLiteral("3DxWare Axes"), QStringLiteral("gbDxAxes"), QStringLiteral("axDxWare"));
   connect(FLists, &TCurveLists::GroupSelected, this, [this](int AIndex) { FEngine.SelectDxWareCurveGroup(AIndex); });
-  new TWhileShownTimer(FEngine, this, TEngine::IndicatorRefreshInterval, [this] {
-    // Nobody sees a minimised window: skip the work of drawing it.
-    if (!window()->isMinimized()) RefreshDisplay();
-  });
+  new TWhileShownTimer(FEngine, this, TEngine::IndicatorRefreshInterval, [this] { RefreshDisplay(); });
   RefreshDisplay();
 }
 

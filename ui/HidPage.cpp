@@ -8,7 +8,6 @@
 #include "ui/DriverParts.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -98,26 +97,14 @@ THidPage::THidPage(TEngine& AEngine, TActionRegistry& AActions, TCurvePointsClip
                            },
                            this);
   layout->addWidget(FLists, 1);
-  auto* axes = new QGroupBox(QStringLiteral("Joystick Axes"), this);
-  axes->setObjectName(QStringLiteral("gbHidAxes"));
-  auto* axesLayout = new QVBoxLayout(axes);
-  axDevice = new bwkTsAxis32(axes);
-  axDevice->setObjectName(QStringLiteral("axDevice"));
-  axDevice->SetShowCurve(true);
-  // As tall as its rows (the lists above take the rest); it scrolls once they outgrow the page.
-  axDevice->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  axesLayout->addWidget(axDevice);
-  layout->addWidget(axes);
+  axDevice = NewInputAxisDisplay(this, layout, QStringLiteral("Joystick Axes"), QStringLiteral("gbHidAxes"), QStringLiteral("axDevice"));
 
   connect(cbDevices, &QComboBox::currentIndexChanged, this, &THidPage::SelectDevice);
   connect(FLists, &TCurveLists::GroupSelected, this, [this](int AIndex) {
     if (SelectedDevice() >= 0) FEngine.SelectDeviceCurveGroup(SelectedDevice(), AIndex);
   });
   connect(FLists->Groups(), &TCurveGroupList::Listed, this, &THidPage::SelectionChanged);
-  new TWhileShownTimer(FEngine, this, TEngine::IndicatorRefreshInterval, [this] {
-    // Nobody sees a minimised window: skip the work of drawing it.
-    if (!window()->isMinimized()) RefreshDisplay();
-  });
+  new TWhileShownTimer(FEngine, this, TEngine::IndicatorRefreshInterval, [this] { RefreshDisplay(); });
   RefreshDisplay();
 }
 

@@ -64,10 +64,7 @@ TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent)
   FEngine.AddProfileObserver(*this);
   RetitleItems();
 
-  tmrRefresh = new TWhileShownTimer(FEngine, this, RefreshInterval, [this] {
-    // Nobody sees a minimised window: skip the work of drawing it.
-    if (!window()->isMinimized()) Refresh();
-  });
+  tmrRefresh = new TWhileShownTimer(FEngine, this, RefreshInterval, [this] { Refresh(); });
   Refresh();
 }
 
