@@ -43,6 +43,22 @@ void ShowDxWare(const TDxWareMotion& AMotion, TDeviceAxisGroup& AGroup) {
   }
 }
 
+// Device events are ignored while it lives; the pause it found comes back
+// after it, so a script's LOCK outlasts a reconnect.
+class TDevicePause {
+public:
+  explicit TDevicePause(TMacroControl& AMacros) : FMacros(AMacros), FWasPaused(AMacros.DevicePaused()) {
+    FMacros.SetDevicePaused(true);
+  }
+  ~TDevicePause() { FMacros.SetDevicePaused(FWasPaused); }
+  TDevicePause(const TDevicePause&) = delete;
+  TDevicePause& operator=(const TDevicePause&) = delete;
+
+private:
+  TMacroControl& FMacros;
+  bool FWasPaused;
+};
+
 }  // namespace
 
 TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
@@ -85,6 +101,11 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
   FDxWare.FOnTap = [this](int ACount) { FDispatch->DxWareTap(ACount, FDxWare.KeysPressed()); };
   FDispatch->FDxWareHeldKeys = [this] { return FDxWare.KeysPressed(); };
   FJoysticks.FOnLog = [this](TLogType AType, const QString& AText) { Log(AType, AText); };
+  FJoysticks.FOnConnected = [this](const QString& AProduct) { DeviceConnected(AProduct); };
+  FJoysticks.FOnHeldDropped = [this](const QString& AProduct, const QStringList& AHeld) {
+    FDispatch->HeldDropped(AProduct, AHeld, false);
+  };
+  FDxWare.FOnHeldDropped = [this](const QStringList& AHeld) { FDispatch->HeldDropped(QStringLiteral("DxWare"), AHeld, true); };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
   };
@@ -291,7 +312,73 @@ void TEngine::ConnectDevices() {
     for (int i = 0; i < profile->Devices.List.Count(); ++i) targets << profile->Devices.List[i].Name;
   const int connected = FJoysticks.Connect(targets);
   Log(TLogType::ltDevice, QStringLiteral("Connected to %1 devices.").arg(connected));
-  if (profile != nullptr) FJoysticks.ApplyAllDeviceCurves(profile->Devices);
+}
+
+void TEngine::DeviceConnected(const QString& AProduct) {
+  TSKWProfile* profile = FProfiles.Current();
+  const int index = profile != nullptr ? profile->Devices.List.IndexOf(AProduct) : -1;
+  if (index < 0) return;
+  const TInputDevice& device = profile->Devices.List[index];
+  FJoysticks.SetSmoothingDepth(AProduct, device.SmoothingDepth);
+  FJoysticks.SetSmoothing(AProduct, device.Smoothing);
+  const TCurveGroups& groups = device.CurveGroups;
+  if (groups.CurrentIndex < 0 || groups.CurrentIndex >= groups.List.Count()) return;
+  const TCurveGroup& group = groups.List[groups.CurrentIndex];
+  for (int i = 0; i < group.Curves.Count(); ++i) FJoysticks.ApplyCurveToController(profile->Devices, index, group.Curves[i]);
+}
+
+QStringList TEngine::ListDeviceCandidates(bool AFilterLikelyJoysticks) const {
+  return FJoysticks.ListCandidates(AFilterLikelyJoysticks);
+}
+
+int TEngine::AddDevice(const QString& AProduct) {
+  TSKWProfile* profile = FProfiles.Current();
+  const QString product = AProduct.trimmed();
+  if (profile == nullptr || product.isEmpty() || profile->Devices.List.IndexOf(product) >= 0) return -1;
+  const TDevicePause pause(FMacros);
+  profile->AddDevice(product);
+  ConnectDevices();
+  SetSelectedDevice(product);
+  const int index = profile->Devices.List.IndexOf(product);
+  FProfiles.NewDeviceCurveGroup(index, QStringLiteral("Default"), FJoysticks.ExistingAxesOf(product));  // saves
+  TCurveGroups& groups = profile->Devices.List[index].CurveGroups;
+  groups.CurrentIndex = groups.List.IndexOf(QStringLiteral("Default"));
+  ConnectDevices();
+  SetSelectedDevice(product);
+  FProfiles.Store().SaveCurrent();
+  LoadAllAxisScrollableData();
+  return index;
+}
+
+void TEngine::DeleteDevice(int AIndex) {
+  TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr || AIndex < 0 || AIndex >= profile->Devices.List.Count()) return;
+  const TDevicePause pause(FMacros);
+  const QString product = profile->Devices.List[AIndex].Name;
+  FJoysticks.RemoveDevice(product);
+  profile->RemoveDevice(product);
+  FProfiles.Store().SaveCurrent();
+  ConnectDevices();
+  SetSelectedDevice(profile->Devices.List.IsEmpty() ? QString() : profile->Devices.List[0].Name);
+  LoadAllAxisScrollableData();
+}
+
+void TEngine::EditDevice(int AIndex, bool AShowAxisValues, bool ASmoothing, int ASmoothingDepth) {
+  TSKWProfile* profile = FProfiles.Current();
+  if (profile == nullptr || AIndex < 0 || AIndex >= profile->Devices.List.Count()) return;
+  TInputDevice& device = profile->Devices.List[AIndex];
+  device.ShowAxisValues = AShowAxisValues;
+  device.Smoothing = ASmoothing;
+  device.SmoothingDepth = ASmoothingDepth;
+  FProfiles.Store().SaveCurrent();
+  FJoysticks.SetSmoothingDepth(device.Name, ASmoothingDepth);
+  FJoysticks.SetSmoothing(device.Name, ASmoothing);
+}
+
+void TEngine::ReconnectAll() {
+  const TDevicePause pause(FMacros);
+  ConnectDevices();
+  SetSelectedDevice(FJoysticks.SelectedDevice());
 }
 
 void TEngine::JoystickMotion(const QString& AProduct, const TJoyMotion& AMotion) {

@@ -112,6 +112,22 @@ public:
   // Reconnects the current profile's devices (logged, category DEVICES) and
   // applies each one's current curve group. Start-up and every profile load.
   void ConnectDevices();
+  // The window's device operations; each pauses device events while it
+  // reconnects and restores the pause it found (a script's LOCK stays).
+  // The devices present that may be added (see IJoystickDevices).
+  QStringList ListDeviceCandidates(bool AFilterLikelyJoysticks) const;
+  // AProduct joins the current profile with a curve group "Default" (one
+  // curve per axis the connected device has) as its current one, and
+  // becomes the selected device; the profile is saved. Its position in the
+  // profile's device list, or -1 when it is there already or no profile is.
+  int AddDevice(const QString& AProduct);
+  // The profile's device at AIndex is closed and leaves the profile (saved);
+  // the first device left becomes the selected one.
+  void DeleteDevice(int AIndex);
+  // The device's Edit dialog: stored (saved), smoothing and depth to the live device.
+  void EditDevice(int AIndex, bool AShowAxisValues, bool ASmoothing, int ASmoothingDepth);
+  // "Reconnect All": every targeted device anew, with its curves.
+  void ReconnectAll();
   TDxWareInput& DxWare() { return FDxWare; }
   // What the 3D mouse display and the selected device's display show: the
   // axes as the last motion left them.
@@ -190,6 +206,9 @@ private:
   void DxWareZero();
   // The 3D mouse takes the settings' smoothing and the selected group's curves.
   void ApplyDxWareSetup();
+  // A device connected with the connection defaults: the profile's stored
+  // smoothing and depth and its current curve group go on top.
+  void DeviceConnected(const QString& AProduct);
 
   TPlatform& FPlatform;
   IMainThread& FMainThread;

@@ -64,6 +64,15 @@ void TTriggerDispatch::DxWareKey(const QString& AKey, TButtonMovement AMovement,
   ProcessButtonEvent(TSourceKind::skDxWare, AHeld, QStringLiteral("DxWare"), AKey, AMovement);
 }
 
+void TTriggerDispatch::HeldDropped(const QString& ADevice, const QStringList& AHeld, bool ADxWare) {
+  for (const QString& name : AHeld)
+    TOutputMapping::ReleaseOutputs(FEngine.OutputAxisGroup(),
+                                   Tag(ADevice) + QLatin1Char('.') + (ADxWare ? MakeKeysReadable(name) : name),
+                                   FEngine.DriverLinks());
+  if (ADxWare || ADevice.compare(FEngine.Joysticks().SelectedDevice(), Qt::CaseInsensitive) == 0)
+    FEngine.ShowHeldButtons(ADxWare, QString());
+}
+
 void TTriggerDispatch::ProcessButtonEvent(TSourceKind AKind, const QStringList& APressed, const QString& ADevice,
                                           const QString& AButton, TButtonMovement AMovement) {
   const bool dxWare = AKind == TSourceKind::skDxWare;

@@ -53,6 +53,10 @@ public:
   // After every motion: ADevice "DxWare" or a product, the six curved
   // values Tx, Ty, Tz, Rx, Ry, Rz (only their signs count).
   void ProcessDigitalAxes(const QString& ADevice, const std::array<std::int64_t, 6>& AValues);
+  // ADevice ("DxWare" or a product) went away holding AHeld (3D mouse key
+  // identifiers with ADxWare): the outputs they drive are let go; no trigger
+  // fires, since nothing was released by hand.
+  void HeldDropped(const QString& ADevice, const QStringList& AHeld, bool ADxWare);
 
   // Every button held now: the 3D mouse's keys, then each active joystick's
   // in product order, each qualified ("[DxWare].Fit", "[Pad].B03"), joined by "+".

@@ -30,6 +30,7 @@ public:
     return {bench::PadDescription()};
   }
   void CloseAll() override { Sink = TJoystickSink(); }
+  QStringList ListCandidates(bool) const override { return {bench::PadName}; }
   TJoystickSink Sink;
 };
 

@@ -51,9 +51,10 @@ int TJoystickInput::Connect(const QStringList& ATargets) {
   sink.OnError = [self = FSelf](const TError& AError) {
     if (*self != nullptr && (*self)->FOnLog) (*self)->FOnLog(TLogType::ltDevice, QStringLiteral("**Unable to connect ") + AError.Message);
   };
-  bool added = false;
+  std::vector<QString> connected;
   for (const TJoystickDescription& device : FDevices->Connect(ATargets, *FMainThread, std::move(sink))) {
     if (Find(device.Product) != nullptr) continue;  // one per product name
+    if (FOnLog) FOnLog(TLogType::ltDevice, QStringLiteral("Connecting to ") + device.Product + QStringLiteral("..."));
     auto joystick = std::make_unique<TJoystick>();
     joystick->Product = device.Product;
     for (int i = 0; i < TJoyMotion::AxisCount; ++i) {
@@ -63,7 +64,7 @@ int TJoystickInput::Connect(const QStringList& ATargets) {
       axis.Min = range.Exists ? -std::int64_t(range.Max) : 0;
       axis.Max = range.Exists ? std::int64_t(range.Max) : 0;
     }
-    // The connection defaults; the profile's stored smoothing is applied by the device's Edit dialog.
+    // The connection defaults; FOnConnected puts the profile's stored smoothing on top.
     joystick->Motion.SetSmoothingDepth(2);
     joystick->Motion.SetSmoothing(false);
     if (FTimers != nullptr) {
@@ -74,10 +75,27 @@ int TJoystickInput::Connect(const QStringList& ATargets) {
       return AEntry->Product.compare(AName, Qt::CaseInsensitive) < 0;
     });
     FList.insert(at, std::move(joystick));
-    added = true;
+    if (FOnLog) FOnLog(TLogType::ltDevice, QStringLiteral("Connected."));
+    connected.push_back(device.Product);
   }
-  if (added && FOnDevicesChanged) FOnDevicesChanged();
+  if (!connected.empty() && FOnDevicesChanged) FOnDevicesChanged();
+  for (const QString& product : connected)
+    if (FOnConnected) FOnConnected(product);
   return int(FList.size());
+}
+
+void TJoystickInput::RemoveDevice(const QString& AProduct) {
+  if (FOnLog) FOnLog(TLogType::ltDevice, QStringLiteral("Removing device: ") + AProduct + QStringLiteral("..."));
+  const auto at = std::find_if(FList.begin(), FList.end(), [&](const auto& AEntry) { return SameProduct(AEntry->Product, AProduct); });
+  if (at != FList.end()) {
+    FList.erase(at);
+    if (FOnDevicesChanged) FOnDevicesChanged();
+  }
+  if (FOnLog) FOnLog(TLogType::ltDevice, QStringLiteral("Removed."));
+}
+
+QStringList TJoystickInput::ListCandidates(bool AFilterLikelyJoysticks) const {
+  return FDevices != nullptr ? FDevices->ListCandidates(AFilterLikelyJoysticks) : QStringList();
 }
 
 QStringList TJoystickInput::Products() const {
@@ -162,6 +180,9 @@ void TJoystickInput::Unplugged(const QString& AProduct) {
   joystick->Active = false;
   if (joystick->SmoothingTimer) joystick->SmoothingTimer->Stop();
   DebugLog(QStringLiteral("[") + joystick->Product + QStringLiteral("] unplugged."));
+  QStringList held;
+  held.swap(joystick->ButtonsPressed);
+  if (!held.isEmpty() && FOnHeldDropped) FOnHeldDropped(joystick->Product, held);
 }
 
 void TJoystickInput::DebugLog(const QString& AText) {
@@ -181,6 +202,13 @@ void TJoystickInput::CalcExistingAxisList(std::vector<TExistingAxisItem>& AList,
       AList.push_back(item);
     }
   }
+}
+
+std::vector<TExistingAxisItem> TJoystickInput::ExistingAxesOf(const QString& AProduct) const {
+  std::vector<TExistingAxisItem> axes;
+  for (int index = 0; index < int(FList.size()); ++index)
+    if (SameProduct(FList[std::size_t(index)]->Product, AProduct)) CalcExistingAxisList(axes, index);
+  return axes;
 }
 
 void TJoystickInput::ApplyCurveToController(const TDevices& ADevices, int ADeviceIndex, const TCurve& ACurve,
@@ -340,17 +368,17 @@ void TDxWareInput::Button(int AButton, bool ADown) {
   if (FOnKey) FOnKey(name, ADown ? TButtonMovement::bmPress : TButtonMovement::bmRelease);
 }
 
-void TDxWareInput::ReleaseAllKeys() {
-  const QStringList held = FKeysPressed;
-  FKeysPressed.clear();
-  for (const QString& name : held)
-    if (FOnKey) FOnKey(name, TButtonMovement::bmRelease);
+void TDxWareInput::DropHeldKeys() {
+  QStringList held;
+  held.swap(FKeysPressed);
+  if (!held.isEmpty() && FOnHeldDropped) FOnHeldDropped(held);
 }
 
 void TDxWareInput::Lost(const QString& AWhy) {
   Log(QStringLiteral("**") + AWhy);
-  // Nothing more comes from a lost device: what it held is let go and its axes come to rest.
-  ReleaseAllKeys();
+  // Nothing more comes from a lost device: what it held is let go, without
+  // firing what a release would, and its axes come to rest.
+  DropHeldKeys();
   FTapStarted.reset();
   FTapCount = 0;
   Zero();

@@ -49,8 +49,13 @@ public:
   void CloseAll();
   // Connects the present devices among ATargets (product names) that are
   // not connected yet, with the connection defaults (smoothing off, depth
-  // 2); returns how many are connected now.
+  // 2), each logged and raised through FOnConnected; returns how many are
+  // connected now.
   int Connect(const QStringList& ATargets);
+  // Forgets the device AProduct (logged); its readings are ignored from now on.
+  void RemoveDevice(const QString& AProduct);
+  // The devices present that may be added (IJoystickDevices::ListCandidates).
+  QStringList ListCandidates(bool AFilterLikelyJoysticks) const;
   void SetDebug(bool ADebug) { FDebug = ADebug; }
   bool Debug() const { return FDebug; }
 
@@ -71,6 +76,8 @@ public:
   // all), for each axis it has in the order Tx .. Wheel: "[" + product +
   // "]." + axis title, source device "[" + product + "]", the axis.
   void CalcExistingAxisList(std::vector<TExistingAxisItem>& AList, int AOnlyIndex = -1) const;
+  // The same for the connected device AProduct alone; none when it is not connected.
+  std::vector<TExistingAxisItem> ExistingAxesOf(const QString& AProduct) const;
 
   // The device of the profile's device at ADeviceIndex of ADevices (-1 =
   // the selected device, SelectedDevice()) takes ACurve on its axis and
@@ -96,6 +103,12 @@ public:
   std::function<void(const QString& AProduct, const QString& AName, TButtonMovement AMovement)> FOnHat;
   // A device connected or went: whatever holds on to a shaper looks again.
   std::function<void()> FOnDevicesChanged;
+  // AProduct connected with the connection defaults; what the profile
+  // stores for it goes on top.
+  std::function<void(const QString& AProduct)> FOnConnected;
+  // AProduct went away while it held AHeld: its held list is empty now and
+  // no release is raised, so no trigger fires for what it can no longer hold.
+  std::function<void(const QString& AProduct, const QStringList& AHeld)> FOnHeldDropped;
   std::function<void(TLogType, const QString&)> FOnLog;
 
 private:
@@ -173,6 +186,9 @@ public:
   std::function<void()> FOnZero;
   // A key went down or up; KeysPressed already says so.
   std::function<void(const QString& AName, TButtonMovement AMovement)> FOnKey;
+  // The daemon went away while AHeld were held: the held list is empty now
+  // and no release is raised.
+  std::function<void(const QStringList& AHeld)> FOnHeldDropped;
   // A tap ended after ACount pushes, or (ACount 0) its display is to be cleared.
   std::function<void(int ACount)> FOnTap;
   // A line for the 3D mouse's log; failures begin with "**".
@@ -187,7 +203,7 @@ private:
   void Restored(const TSpaceMouseInfo& AInfo);
   void DetectTap();
   void TapMonitor();
-  void ReleaseAllKeys();
+  void DropHeldKeys();
   void Close();
   void Log(const QString& AText);
 

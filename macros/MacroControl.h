@@ -63,6 +63,9 @@ public:
   };
   QList<TTaskRow> RunningTasks() const;
   bool DevicePaused() const { return FDevicePaused; }
+  // While device events are paused (LOCK, or a reconnect in progress), the
+  // devices' motions, buttons and keys are ignored.
+  void SetDevicePaused(bool APaused) { FDevicePaused = APaused; }
 
   // The enabled lines of macro AMacroIndex with every MACRO_SYNC followed by
   // the lines of its macro, in passes; nullopt beyond MaxScriptLines.

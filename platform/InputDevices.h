@@ -71,7 +71,15 @@ public:
   // Closes every open controller; nothing open is fine. Nothing it read
   // is delivered afterwards.
   virtual void CloseAll() = 0;
+  // The product names of the devices present that the user may add: ones
+  // this user can read, the program's own virtual devices left out; with
+  // AFilterLikelyJoysticks only game controllers, and none whose name
+  // contains "Mouse", "Bridge" or "Keyboard". Sorted, each once.
+  virtual QStringList ListCandidates(bool AFilterLikelyJoysticks) const = 0;
 };
+
+// True when a device named AProduct may be a game controller by its name.
+bool IsLikelyJoystickName(const QString& AProduct);
 
 // A motion of the 3D mouse: Tx, Ty, Tz, Rx, Ry, Rz as the program names
 // them (up, Ty, is the puck's lift, whatever axis order the device reports).

@@ -81,3 +81,9 @@ bool TRealFileSystem::MoveToTrash(const QString& APath, QString& AError) {
   }
   return true;
 }
+
+bool IsLikelyJoystickName(const QString& AProduct) {
+  for (const char* word : {"Mouse", "Bridge", "Keyboard"})
+    if (AProduct.contains(QLatin1String(word), Qt::CaseInsensitive)) return false;
+  return true;
+}

@@ -54,12 +54,7 @@ private:
   }
   // The axes of the connected device the page shows; none when it is not connected.
   std::vector<TExistingAxisItem> ExistingAxes() const {
-    std::vector<TExistingAxisItem> axes;
-    const QStringList products = FEngine.Joysticks().Products();
-    for (int i = 0; i < products.size(); ++i)
-      if (products[i].compare(FEngine.Joysticks().SelectedDevice(), Qt::CaseInsensitive) == 0)
-        FEngine.Joysticks().CalcExistingAxisList(axes, i);
-    return axes;
+    return FEngine.Joysticks().ExistingAxesOf(FEngine.Joysticks().SelectedDevice());
   }
 
   TEngine& FEngine;

@@ -309,14 +309,16 @@ void TEvdevJoystickDevices::CloseAll() {
   FOpen.clear();
 }
 
-QStringList TEvdevJoystickDevices::ListProducts() const {
+QStringList TEvdevJoystickDevices::ListCandidates(bool AFilterLikelyJoysticks) const {
   QStringList products;
   for (const QString& nodeName : EventNodes(FInputFolder)) {
     const TEvdevIdentity identity = ReadIdentity(FSysClassInput, nodeName);
     const QString product = ProductString(identity);
     if (product.isEmpty() || IsOwnDevice(identity) || products.contains(product, Qt::CaseInsensitive)) continue;
+    if (AFilterLikelyJoysticks && !IsLikelyJoystickName(product)) continue;
+    // Opening it tells whether this user may read it, and what it is.
     const auto node = OpenNode(FInputFolder + QLatin1Char('/') + nodeName);
-    if (node.Ok() && IsJoystickLike(node.Value()->Caps)) products << product;
+    if (node.Ok() && (!AFilterLikelyJoysticks || IsJoystickLike(node.Value()->Caps))) products << product;
   }
   products.sort(Qt::CaseInsensitive);
   return products;

@@ -37,10 +37,7 @@ public:
   std::vector<TJoystickDescription> Connect(const QStringList& ATargets, IMainThread& AMainThread,
                                             TJoystickSink ASink) override;
   void CloseAll() override;
-
-  // The product names of the game controllers present that this user can
-  // read, the program's own devices left out; sorted, each once.
-  QStringList ListProducts() const;
+  QStringList ListCandidates(bool AFilterLikelyJoysticks) const override;
 
   struct TReader;
 

@@ -36,6 +36,19 @@ void TSimJoystickDevices::CloseAll() {
   Note(QStringLiteral("joysticks: close"));
 }
 
+QStringList TSimJoystickDevices::ListCandidates(bool AFilterLikelyJoysticks) const {
+  QStringList products;
+  const auto add = [&](const QString& AProduct) {
+    if (!products.contains(AProduct, Qt::CaseInsensitive) && (!AFilterLikelyJoysticks || IsLikelyJoystickName(AProduct)))
+      products << AProduct;
+  };
+  for (const TJoystickDescription& device : FPresent) add(device.Product);
+  if (!AFilterLikelyJoysticks)
+    for (const QString& product : FOthers) add(product);
+  products.sort(Qt::CaseInsensitive);
+  return products;
+}
+
 void TSimJoystickDevices::Declare(TJoystickDescription ADevice) { FPresent.push_back(std::move(ADevice)); }
 
 void TSimJoystickDevices::Feed(const QString& AProduct, const TJoystickValues& AValues) {

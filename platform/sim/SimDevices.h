@@ -33,9 +33,13 @@ public:
   std::vector<TJoystickDescription> Connect(const QStringList& ATargets, IMainThread& AMainThread,
                                             TJoystickSink ASink) override;
   void CloseAll() override;
+  QStringList ListCandidates(bool AFilterLikelyJoysticks) const override;
 
   // A controller is plugged in; the next Connect finds it. Main thread.
   void Declare(TJoystickDescription ADevice);
+  // A device that is no game controller (a mouse, a keyboard) is plugged
+  // in: listed only when the listing is not filtered, never connected.
+  void DeclareOther(const QString& AProduct) { FOthers << AProduct; }
   // A reading of the controller AProduct (exact name); nothing happens
   // unless it is open. Any thread.
   void Feed(const QString& AProduct, const TJoystickValues& AValues);
@@ -56,6 +60,7 @@ private:
     std::function<void(const QString&)> OnUnplugged;
   };
   std::vector<TJoystickDescription> FPresent;  // main thread
+  QStringList FOthers;                         // main thread
   mutable std::mutex FLock;                    // Feed runs on workers: guards FOpen
   std::vector<TOpen> FOpen;
 };

@@ -68,10 +68,11 @@ TEST_F(EngineJoystickTest, StartupConnectsTheProfilesDevicesAndLogsIt) {
   EXPECT_TRUE(Sim.Journal.contains(QStringLiteral("joysticks: connect Pad")));
   const QStringList lines = Engine.LogLines().Lines();
   const QStringList expected{"DEVICES> Disconnecting from all targeted devices...", "DEVICES> Disconnected.",
-                             "DEVICES> Connnecting to targeted devices...", "DEVICES> Connected to 1 devices."};
+                             "DEVICES> Connnecting to targeted devices...", "DEVICES> Connecting to Pad...",
+                             "DEVICES> Connected.", "DEVICES> Connected to 1 devices."};
   const qsizetype at = lines.indexOf(expected.first());
   ASSERT_GE(at, 0) << lines.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(lines.mid(at, 4), expected);
+  EXPECT_EQ(lines.mid(at, expected.size()), expected);
 }
 
 TEST_F(EngineJoystickTest, AReadingFromAWorkerDrivesTheVirtualJoystickThroughTheCurve) {

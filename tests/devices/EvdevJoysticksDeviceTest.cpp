@@ -85,7 +85,8 @@ TEST_F(TEvdevJoysticksDeviceTest, ReadsEveryAxisButtonsAndHatThenTheUnplug) {
     EXPECT_EQ(opened[0].Axes[std::size_t(i)].Max, i < 2 ? 32767 : 16383) << i;
   }
   EXPECT_TRUE(devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink).empty()) << "open already";
-  EXPECT_TRUE(devices.ListProducts().contains(QString::fromStdString(FName)));
+  EXPECT_TRUE(devices.ListCandidates(false).contains(QString::fromStdString(FName)));
+  EXPECT_TRUE(devices.ListCandidates(true).contains(QString::fromStdString(FName))) << "a game controller by its keys and axes";
 
   ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons) != nullptr; }));
   ASSERT_GE(FDelivered.size(), 2u);

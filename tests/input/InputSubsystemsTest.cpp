@@ -186,12 +186,15 @@ TEST_F(DxWareComponent, HoldsKeysByIdentifierInCaseInsensitiveOrder) {
   EXPECT_EQ(Input.GetKeysPressedStr(), QStringLiteral("V3DK_2"));
   EXPECT_EQ(Events, (QStringList{"V3DK_10 down", "V3DK_2 down", "V3DK_2 down", "V3DK_10 up"}));
 
-  // A lost daemon lets go of what it held and brings the axes to rest.
+  // A lost daemon lets go of what it held, raising no release, and brings the axes to rest.
   Events.clear();
   LogLines.clear();
+  QStringList dropped;
+  Input.FOnHeldDropped = [&](const QStringList& AHeld) { dropped = AHeld; };
   Mouse.FeedLost(QStringLiteral("spacenavd closed the connection (/run/spnav.sock)."));
   MainThread.RunPending();
-  EXPECT_EQ(Events, (QStringList{"V3DK_2 up", "zero"}));
+  EXPECT_EQ(Events, (QStringList{"zero"}));
+  EXPECT_EQ(dropped, (QStringList{"V3DK_2"}));
   EXPECT_TRUE(Input.KeysPressed().isEmpty());
   EXPECT_EQ(LogLines, QStringList{"**spacenavd closed the connection (/run/spnav.sock)."});
   Mouse.FeedRestored();
@@ -367,9 +370,11 @@ TEST(JoystickInput, ADeviceThatCannotBeReadIsLoggedWithItsReason) {
   std::vector<std::pair<TLogType, QString>> lines;
   f.Input.FOnLog = [&](TLogType AType, const QString& AText) { lines.emplace_back(AType, AText); };
   EXPECT_EQ(f.Input.Connect({QStringLiteral("Pad"), QStringLiteral("Throttle")}), 1);
-  ASSERT_EQ(lines.size(), 1u) << "logged without debug mode";
+  ASSERT_EQ(lines.size(), 3u) << "logged without debug mode";
   EXPECT_EQ(lines[0].first, TLogType::ltDevice);
   EXPECT_EQ(lines[0].second, QStringLiteral("**Unable to connect Throttle: open(/dev/input/event4): Permission denied"));
+  EXPECT_EQ(lines[1].second, QStringLiteral("Connecting to Pad..."));
+  EXPECT_EQ(lines[2].second, QStringLiteral("Connected."));
 }
 
 TEST(JoystickInput, ReadingsAreHeldToTheRangeAndShaped) {

@@ -73,7 +73,7 @@ TEST(EvdevJoysticks, ATargetThatCannotBeReadIsReportedWithNodeAndReason) {
   EXPECT_EQ(errors[0].Code, TErrorCode::ecIo);
   EXPECT_EQ(errors[0].Message, QStringLiteral("T.16000M: libevdev_new_from_fd(%1/event3): Inappropriate ioctl for device")
                                    .arg(input.Nodes()));
-  EXPECT_TRUE(devices.ListProducts().isEmpty()) << "no node here is readable as a device";
+  EXPECT_TRUE(devices.ListCandidates(false).isEmpty()) << "no node here is readable as a device";
   devices.CloseAll();
 }
 
@@ -83,7 +83,7 @@ TEST(EvdevJoysticks, NoInputFolderFindsNothing) {
   TJoystickSink sink;
   sink.OnError = [](const TError& AError) { ADD_FAILURE() << AError.Message.toStdString(); };
   EXPECT_TRUE(devices.Connect({QStringLiteral("Stick")}, mainThread, sink).empty());
-  EXPECT_TRUE(devices.ListProducts().isEmpty());
+  EXPECT_TRUE(devices.ListCandidates(false).isEmpty());
 }
 
 }  // namespace
