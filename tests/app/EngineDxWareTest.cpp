@@ -1,3 +1,4 @@
+#include "app/TriggerDispatch.h"
 #include "drivers/JoyReport.h"
 #include "platform/Hid.h"
 #include "tests/fixtures/SimEngine.h"
@@ -136,6 +137,66 @@ TEST_F(EngineDxWareTest, AButtonStartsItsMacro) {
   const QStringList lines = Engine.LogLines().Lines();
   EXPECT_TRUE(lines.contains(QStringLiteral("3DXWARE> BUTTON_DOWN : V3DK_1"))) << lines.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("SCRIPT> Running Macro: Fit")));
+  Engine.Macros().TerminateAllTasks();
+}
+
+// Pushes of the puck counted into taps on the engine's clock, also while the
+// capture dialog is shown: taps are never captured.
+TEST_F(EngineDxWareTest, TapsFireTheirMacrosEvenWhileCapturing) {
+  ASSERT_TRUE(Engine.Scripts().NewMacro(QStringLiteral("Three")).Ok);
+  Engine.Scripts().AddScriptLines(0, -1, {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
+  Engine.Scripts().AddTrigger(0, QStringLiteral("DXWARE_TAP"), QStringLiteral("3"));
+  struct TCapture final : IButtonCapture {
+    TButtonSelectType Mode() const override { return TButtonSelectType::stDown; }
+    void Add(const QString& AButton) override { Added << AButton; }
+    QStringList Added;
+  } capture;
+  Engine.Dispatch().SetCapture(&capture);
+  const auto push = [&] {
+    FeedFromWorker({0, 0, -100, 0, 0, 0});
+    FeedFromWorker({0, 0, 0, 0, 0, 0});
+    Sim.Timers->Advance(std::chrono::milliseconds(100));
+  };
+  push();
+  push();
+  push();
+  EXPECT_EQ(Engine.DxWare().GetTapStr(), QStringLiteral("3"));
+  Sim.Timers->Advance(std::chrono::milliseconds(500));
+  const QStringList lines = Engine.LogLines().Lines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("3DXWARE> Taps: 3"))) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("SCRIPT> Running Macro: Three")));
+  EXPECT_EQ(Engine.DxWareAxisGroup().Buttons, QStringLiteral("3 Taps"));
+  Sim.Timers->Advance(std::chrono::milliseconds(2000));
+  EXPECT_TRUE(Engine.LogLines().Lines().contains(QStringLiteral("3DXWARE> Taps: 0")));
+  EXPECT_EQ(Engine.DxWareAxisGroup().Buttons, QString());
+  EXPECT_TRUE(capture.Added.isEmpty());
+  Engine.Dispatch().SetCapture(nullptr);
+  Engine.Macros().TerminateAllTasks();
+}
+
+// A lost daemon lets go of the output its held key drives, fires no
+// BUTTON_UP and brings the outputs to rest.
+TEST_F(EngineDxWareTest, ALostDaemonLetsGoOfItsOutputsWithoutFiring) {
+  ASSERT_TRUE(Engine.Scripts().NewMacro(QStringLiteral("Up")).Ok);
+  Engine.Scripts().AddScriptLines(0, -1, {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
+  Engine.Scripts().AddTrigger(0, QStringLiteral("BUTTON_UP"), QStringLiteral("[DxWare].1"));
+  TDeviceAxisGroup outputs = Engine.OutputAxisGroup();
+  outputs.ButtonList()[6].SourceKey = QStringLiteral("[DxWare].2");  // output button 7
+  Engine.ApplyOutputSources(outputs);
+  std::thread([&] {
+    Sim.SpaceMouse->FeedButton(0, true);
+    Sim.SpaceMouse->FeedButton(1, true);
+    Sim.SpaceMouse->Feed({300, 0, 0, 0, 0, 0});
+  }).join();
+  MainThread.RunPending();
+  ASSERT_TRUE(LastJoyReport().ButtonPressed(7));
+  ASSERT_NE(LastJoyReport().Axes[0], 16383);
+  std::thread([&] { Sim.SpaceMouse->FeedLost(QStringLiteral("spacenavd closed the connection.")); }).join();
+  MainThread.RunPending();
+  EXPECT_FALSE(LastJoyReport().ButtonPressed(7));
+  EXPECT_EQ(LastJoyReport().Axes[0], 16383) << "at rest";
+  EXPECT_TRUE(Engine.DxWare().KeysPressed().isEmpty());
+  EXPECT_FALSE(Engine.LogLines().Lines().contains(QStringLiteral("SCRIPT> Running Macro: Up")));
   Engine.Macros().TerminateAllTasks();
 }
 

@@ -1,8 +1,10 @@
+#include "core/ProfileFile.h"
 #include "drivers/JoyReport.h"
 #include "platform/Hid.h"
 #include "platform/sim/SimMacroServices.h"
 #include "tests/fixtures/SimEngine.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <thread>
@@ -183,6 +185,84 @@ TEST_F(EngineJoystickTest, UnpluggedDeviceKeepsItsLastValuesAndIgnoresLaterOnes)
   EXPECT_TRUE(Engine.Joysticks().Products().isEmpty());
   Engine.DriverLinks().Joystick().SendJoyState();
   EXPECT_EQ(LastJoyReport().Axes[0], 0);
+}
+
+// Add, Edit, Delete and Reconnect All as the window's device actions do them.
+TEST_F(EngineJoystickTest, DeviceOperationsReconnectAndKeepTheProfile) {
+  TJoystickDescription throttle;
+  throttle.Product = QStringLiteral("Throttle");
+  throttle.Axes[2] = {true, 1000};
+  throttle.Axes[6] = {true, 1000};
+  Sim.Joysticks->Declare(throttle);
+  Sim.Joysticks->DeclareOther(QStringLiteral("Gaming Mouse"));
+  EXPECT_EQ(Engine.ListDeviceCandidates(true), (QStringList{"Pad", "Throttle"}));
+  EXPECT_EQ(Engine.ListDeviceCandidates(false), (QStringList{"Gaming Mouse", "Pad", "Throttle"}));
+
+  const TSKWProfile& profile = *Engine.Profiles().Current();
+  EXPECT_EQ(Engine.AddDevice(QStringLiteral("PAD")), -1) << "in the profile already";
+  const qsizetype before = Engine.LogLines().Lines().size();
+  const int index = Engine.AddDevice(QStringLiteral("Throttle"));
+  ASSERT_EQ(index, 1);
+  EXPECT_EQ(Engine.Joysticks().Products(), (QStringList{"Pad", "Throttle"}));
+  EXPECT_EQ(Engine.Joysticks().SelectedDevice(), QStringLiteral("Throttle"));
+  const TCurveGroups& groups = profile.Devices.List[index].CurveGroups;
+  ASSERT_EQ(groups.List.Count(), 1);
+  EXPECT_EQ(groups.List.Key(0), QStringLiteral("Default"));
+  EXPECT_EQ(groups.CurrentIndex, 0);
+  QStringList curves;
+  for (int i = 0; i < groups.List[0].Curves.Count(); ++i) curves << groups.List[0].Curves[i].Axis;
+  EXPECT_EQ(curves, (QStringList{"TZ", "Slider"})) << "one curve per axis it has";
+  EXPECT_EQ(Engine.Joysticks().ButtonsPressed(QStringLiteral("Pad")), QStringList());
+  EXPECT_EQ(Engine.LogLines().Lines().mid(before).count(QStringLiteral("DEVICES> Connected to 2 devices.")), 2)
+      << "connected before and after its curve group";
+
+  // Stored smoothing reaches the live device now and after every connection.
+  Engine.EditDevice(index, true, true, 4);
+  const TJoyMotion* motion = Engine.Joysticks().FindMotion(QStringLiteral("Throttle"));
+  ASSERT_NE(motion, nullptr);
+  EXPECT_TRUE(motion->Smoothing());
+  EXPECT_EQ(motion->Axis(2).Buffer.Depth(), 4);
+  Engine.ReconnectAll();
+  motion = Engine.Joysticks().FindMotion(QStringLiteral("Throttle"));
+  ASSERT_NE(motion, nullptr);
+  EXPECT_TRUE(motion->Smoothing()) << "not only after the Edit dialog";
+  EXPECT_EQ(motion->Axis(2).Buffer.Depth(), 4);
+
+  // The file holds what the profile holds.
+  const auto reread = [&] {
+    QFile file(Engine.Profiles().Store().FileOf(profile.Name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    TSKWProfile read(QString(), false);
+    EXPECT_TRUE(ReadProfileJson(file.readAll(), read).Ok());
+    return read;
+  }();
+  ASSERT_EQ(reread.Devices.List.Count(), 2);
+  EXPECT_TRUE(reread.Devices.List[1].Smoothing);
+  EXPECT_EQ(reread.Devices.List[1].SmoothingDepth, 4);
+  EXPECT_TRUE(reread.Devices.List[1].ShowAxisValues);
+  EXPECT_EQ(reread.Devices.List[1].CurveGroups.List.Count(), 1);
+
+  const qsizetype atDelete = Engine.LogLines().Lines().size();
+  Engine.DeleteDevice(0);
+  const QStringList deleteLines = Engine.LogLines().Lines().mid(atDelete, 2);
+  EXPECT_EQ(deleteLines, (QStringList{"DEVICES> Removing device: pad...", "DEVICES> Removed."}));
+  EXPECT_EQ(Engine.Joysticks().Products(), QStringList{QStringLiteral("Throttle")});
+  EXPECT_EQ(Engine.Joysticks().SelectedDevice(), QStringLiteral("Throttle")) << "the first device left";
+  QFile file(Engine.Profiles().Store().FileOf(profile.Name));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TSKWProfile afterDelete(QString(), false);
+  ASSERT_TRUE(ReadProfileJson(file.readAll(), afterDelete).Ok());
+  EXPECT_EQ(afterDelete.Devices.List.Count(), 1);
+}
+
+// A reconnect pauses device events and gives back the pause it found.
+TEST_F(EngineJoystickTest, AReconnectKeepsAScriptsLock) {
+  Engine.Macros().SetDevicePaused(true);
+  Engine.ReconnectAll();
+  EXPECT_TRUE(Engine.Macros().DevicePaused());
+  Engine.Macros().SetDevicePaused(false);
+  Engine.ReconnectAll();
+  EXPECT_FALSE(Engine.Macros().DevicePaused());
 }
 
 TEST_F(EngineJoystickTest, SmoothingSettlesEvery30msWhileTheStickRests) {

@@ -114,6 +114,27 @@ TEST_F(TriggerDispatchTest, AMappedButtonDrivesItsOutputAndStartsNoMacro) {
   EXPECT_FALSE(LastJoyReport().ButtonPressed(5));
 }
 
+// A device that goes away lets go of the outputs its held buttons drive;
+// nothing was released by hand, so no BUTTON_UP fires.
+TEST_F(TriggerDispatchTest, AVanishedDeviceLetsGoOfItsOutputsWithoutFiring) {
+  TDeviceAxisGroup outputs = Engine.OutputAxisGroup();
+  outputs.ButtonList()[4].SourceKey = QStringLiteral("[Pad].B03");  // output button 5
+  outputs.ButtonList()[4].ButtonSourceNum = 3;
+  outputs.HatList()[2].SourceKey = QStringLiteral("[Pad].H090");  // the hat's right
+  Engine.ApplyOutputSources(outputs);
+  Press("Pad", {3, 1}, 2);
+  ASSERT_TRUE(LastJoyReport().ButtonPressed(5));
+  ASSERT_EQ(LastJoyReport().Hat, 2);
+  Started();
+  Sim.Joysticks->Unplug(QStringLiteral("Pad"));
+  MainThread.RunPending();
+  EXPECT_FALSE(LastJoyReport().ButtonPressed(5));
+  EXPECT_EQ(LastJoyReport().Hat, 255) << "centred";
+  EXPECT_TRUE(Started().isEmpty()) << "no Let go";
+  EXPECT_TRUE(Engine.Joysticks().ButtonsPressed(QStringLiteral("Pad")).isEmpty());
+  EXPECT_EQ(Engine.Dispatch().GetCombinedPressedStr(), QString());
+}
+
 TEST_F(TriggerDispatchTest, TheVoiceMuteButtonTogglesAndTheEventGoesOn) {
   Engine.Settings().VoiceMuteToggle = QStringLiteral("[Pad].B01");
   const bool muted = Engine.Settings().VoiceMuted;
