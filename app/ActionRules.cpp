@@ -15,7 +15,7 @@ QHash<QString, bool> EvaluateActionRules(const TActionInputs& A) {
        "actProfileEditTarget", "actCurveGroupNew", "actMacroNew"},
       hasProfile);
   set({"actCurveGroupDuplicate", "actCurveGroupRename", "actCurveGroupDelete", "actCurvesEdit"}, A.DxCurveGroupCount > 0);
-  set({"actDeviceDelete", "actDeviceCurveGroupNew", "actDeviceEdit", "actDeviceReconnectAll"}, A.DeviceCount > 0);
+  set({"actInputDelete", "actDeviceCurveGroupNew", "actInputEdit", "actInputReconnectAll"}, A.DeviceCount > 0);
   set({"actDeviceCurveGroupDuplicate", "actDeviceCurveGroupRename", "actDeviceCurveGroupDelete", "actInputCurvesEdit"},
       A.DeviceCurveGroupCount > 0);
   set({"actOutputEditSource"}, A.OutputSelection != TAxisID::aidNone && !A.OutputTitle.contains(QStringLiteral("Macros:")));

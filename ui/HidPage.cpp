@@ -2,12 +2,19 @@
 
 #include "app/ActionRules.h"
 #include "app/Engine.h"
+#include "ui/ActionRegistry.h"
 #include "ui/AxisDisplay.h"
 #include "ui/CurveGroupList.h"
 #include "ui/CurveLists.h"
+#include "ui/DeviceDialogs.h"
 #include "ui/DriverParts.h"
+#include "ui/PanelParts.h"
+#include "ui/SimpleMessage.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -85,7 +92,22 @@ THidPage::THidPage(TEngine& AEngine, TActionRegistry& AActions, TCurvePointsClip
   auto* layout = new QVBoxLayout(this);
   cbDevices = new QComboBox(this);
   cbDevices->setObjectName(QStringLiteral("cbDevices"));
-  layout->addWidget(cbDevices);
+  auto* deviceRow = new QHBoxLayout;
+  deviceRow->addWidget(cbDevices, 1);
+  QPushButton* reconnect = NewButton(this, AActions.Wire(QStringLiteral("actInputReconnectAll"), this, &THidPage::ReconnectAll),
+                                     QStringLiteral("Reconnect All"));
+  reconnect->setObjectName(QStringLiteral("btnReconnectAll"));
+  deviceRow->addWidget(reconnect);
+  layout->addLayout(deviceRow);
+  AActions.Wire(QStringLiteral("actInputAdd"), this, &THidPage::AddDevice);
+  AActions.Wire(QStringLiteral("actInputDelete"), this, &THidPage::DeleteDevice);
+  AActions.Wire(QStringLiteral("actInputEdit"), this, &THidPage::EditDevice);
+  pumDevices = new QMenu(this);
+  for (const char* name : {"actInputAdd", "actInputDelete", "actInputEdit"})
+    pumDevices->addAction(AActions.Action(QLatin1String(name)));
+  cbDevices->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(cbDevices, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& APos) { pumDevices->popup(cbDevices->mapToGlobal(APos)); });
   FLists = new TCurveLists(AEngine, AActions, *FGroups, AClipboard, DeviceSetup(),
                            [this](const QString& AGroup, const QString& AAxis) {
                              return TCurveAddress{TCurveType::ctDevice, cbDevices->currentText(), AGroup, AAxis};
@@ -128,16 +150,49 @@ QString THidPage::CurrentGroupName() const {
                                                                                : QString();
 }
 
-void THidPage::ShowProfile() {
-  const QString selected = cbDevices->currentText();
+void THidPage::ShowProfile() { ShowDevices(cbDevices->currentText()); }
+
+void THidPage::ShowDevices(const QString& AProduct) {
   {
     const QSignalBlocker block(cbDevices);
     cbDevices->clear();
     if (const TSKWProfile* profile = FEngine.Profiles().Current())
       for (int i = 0; i < profile->Devices.List.Count(); ++i) cbDevices->addItem(profile->Devices.List[i].Name);
-    cbDevices->setCurrentIndex(qMax(0, cbDevices->findText(selected)));
+    cbDevices->setCurrentIndex(qMax(0, cbDevices->findText(AProduct, Qt::MatchFixedString)));
   }
   SelectDevice();
+}
+
+void THidPage::AddDevice() {
+  TfrmSelectDevice dialog(window(), [this](bool AFilter) { return FEngine.ListDeviceCandidates(AFilter); });
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (FEngine.AddDevice(dialog.Product()) < 0) return;  // in the profile already
+  ShowDevices(dialog.Product());
+}
+
+void THidPage::DeleteDevice() {
+  const int device = SelectedDevice();
+  if (device < 0 ||
+      !bwkTDialogSimpleMessage::Ask(window(), QStringLiteral("Delete Device"),
+                                    QStringLiteral("Are you sure you want to delete this device?"), cbDevices->currentText()))
+    return;
+  FEngine.DeleteDevice(device);
+  ShowDevices(QString());  // the first one left, or none
+}
+
+void THidPage::EditDevice() {
+  const int device = SelectedDevice();
+  if (device < 0) return;
+  const TInputDevice& entry = FEngine.Profiles().Current()->Devices.List[device];
+  TfrmDeviceEdit dialog(window(), entry.Name, entry.ShowAxisValues, entry.Smoothing, entry.SmoothingDepth);
+  if (dialog.exec() != QDialog::Accepted) return;
+  FEngine.EditDevice(device, dialog.ShowAxisValues(), dialog.Smoothing(), dialog.Depth());
+  RefreshDisplay();
+}
+
+void THidPage::ReconnectAll() {
+  FEngine.ReconnectAll();
+  ShowDevices(cbDevices->currentText());
 }
 
 void THidPage::SelectDevice() {

@@ -8,6 +8,7 @@
 
 class ICurveGroups;
 class QComboBox;
+class QMenu;
 class QTreeWidget;
 class TActionRegistry;
 class TCurveGroupList;
@@ -44,11 +45,19 @@ signals:
 
 private:
   void SelectDevice();
+  // The device actions: Add, Delete, Edit and "Reconnect All".
+  void AddDevice();
+  void DeleteDevice();
+  void EditDevice();
+  void ReconnectAll();
+  // Lists the profile's devices anew with AProduct selected.
+  void ShowDevices(const QString& AProduct);
   QString CurrentGroupName() const;
 
   TEngine& FEngine;
   std::unique_ptr<ICurveGroups> FGroups;
   QComboBox* cbDevices;
+  QMenu* pumDevices;
   TCurveLists* FLists;
   bwkTsAxis32* axDevice;
 };

@@ -175,12 +175,12 @@ void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
   FActions->Add(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
   FActions->Add(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
   QMenu* devices = FActions->AddMenu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
-  FActions->Add(devices, QStringLiteral("actDeviceAdd"), QStringLiteral("Add..."));
-  FActions->Add(devices, QStringLiteral("actDeviceDelete"), QStringLiteral("Delete..."));
+  FActions->Add(devices, QStringLiteral("actInputAdd"), QStringLiteral("Add..."), true);
+  FActions->Add(devices, QStringLiteral("actInputDelete"), QStringLiteral("Delete..."));
   // The entries of the pop-up menus of the input pages: the curve group
   // lists' and the device list's; the curve lists' and the device curve
   // groups' are filled in with the curve editor and the device pages.
-  FActions->AddEach(nullptr, {{"actDeviceEdit", "Edit..."}, {"actDeviceReconnectAll", "Reconnect All"},
+  FActions->AddEach(nullptr, {{"actInputEdit", "Edit..."}, {"actInputReconnectAll", "Reconnect All"},
                               {"actCurveGroupNew", "New..."}, {"actCurveGroupRename", "Rename..."},
                               {"actCurveGroupDuplicate", "Duplicate..."}, {"actCurveGroupDelete", "Delete..."},
                               {"actCurvesEdit", "Edit..."}, {"actInputCurvesEdit", "Edit..."},

@@ -45,7 +45,7 @@ TEST(ActionRules, Table) {
        {"actTriggerEdit", "btnScriptAdd"}},
       {"output button with macros", button, {"actOutputBindButtonOrHat"},
        {"actOutputBindAxisLeft", "actOutputBindAxisBoth", "actOutputBindAxisRight", "actOutputEditSource"}},
-      {"output axis", axis, {"actOutputBindAxisBoth", "actOutputEditSource", "actCurveGroupDelete"}, {"actOutputBindButtonOrHat", "actDeviceDelete"}},
+      {"output axis", axis, {"actOutputBindAxisBoth", "actOutputEditSource", "actCurveGroupDelete"}, {"actOutputBindButtonOrHat", "actInputDelete"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -2,6 +2,7 @@
 #include "ui/AxisDisplay.h"
 #include "ui/CurveEditor.h"
 #include "ui/CurveGroupList.h"
+#include "ui/DeviceDialogs.h"
 #include "ui/DxWarePage.h"
 #include "ui/HidPage.h"
 #include "ui/MainWindow.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -106,6 +109,84 @@ TEST_F(InputPagesTest, WithoutDevicesTheDisplayAsksForOne) {
   Sim.Timers->Advance(TEngine::IndicatorRefreshInterval);
   EXPECT_EQ(Page->Display()->EmptyText(), QStringLiteral("Add a device..."));
   EXPECT_FALSE(Window->Action(QStringLiteral("actDeviceCurveGroupNew"))->isEnabled());
+}
+
+// The device actions as a user runs them: Add through the Select Device
+// dialog, Edit, Reconnect All beside the box, Delete after the question.
+TEST_F(InputPagesTest, TheDeviceActionsAddEditReconnectAndDelete) {
+  TJoystickDescription throttle{QStringLiteral("Throttle"), {}};
+  throttle.Axes[2] = {true, 1000};
+  Sim.Joysticks->Declare(throttle);
+  Sim.Joysticks->DeclareOther(QStringLiteral("Office Keyboard"));
+
+  QStringList filtered, all;
+  WhenOpen<TfrmSelectDevice>([&](TfrmSelectDevice* ADialog) {
+    auto* list = ADialog->findChild<QTreeWidget*>(QStringLiteral("lvDevices"));
+    for (int i = 0; i < list->topLevelItemCount(); ++i) filtered << list->topLevelItem(i)->text(0);
+    ADialog->findChild<QCheckBox*>(QStringLiteral("cbShowAll"))->click();
+    for (int i = 0; i < list->topLevelItemCount(); ++i) all << list->topLevelItem(i)->text(0);
+    EXPECT_EQ(list->currentItem()->text(0), all.first()) << "the first one selected";
+    const QList<QTreeWidgetItem*> found = list->findItems(QStringLiteral("Throttle"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    // An item view takes a double click as the second click of a pair.
+    const QPoint at = list->visualItemRect(found.first()).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (ADialog->isVisible()) {
+      ADD_FAILURE() << "a double click is Ok";
+      ADialog->reject();
+    }
+  });
+  Window->Action(QStringLiteral("actInputAdd"))->trigger();
+  EXPECT_EQ(filtered, (QStringList{"Pad", "Throttle"}));
+  EXPECT_EQ(all, (QStringList{"Office Keyboard", "Pad", "Throttle"}));
+  EXPECT_EQ(Page->Devices()->currentText(), QStringLiteral("Throttle")) << "the new device selected";
+  EXPECT_EQ(SelectedGroup(), QStringLiteral("Default"));
+  EXPECT_EQ(Page->Curves()->topLevelItemCount(), 1) << "a curve for its one axis";
+
+  WhenOpen<TfrmDeviceEdit>([](TfrmDeviceEdit* ADialog) {
+    EXPECT_EQ(ADialog->windowTitle(), QStringLiteral("Editing Throttle"));
+    auto* depth = ADialog->findChild<QSpinBox*>(QStringLiteral("spnDepth"));
+    EXPECT_EQ(depth->minimum(), 2);
+    EXPECT_EQ(depth->maximum(), 9);
+    depth->setValue(6);
+    ADialog->findChild<QCheckBox*>(QStringLiteral("cbSmoothing"))->click();
+    ADialog->findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+  });
+  Window->Action(QStringLiteral("actInputEdit"))->trigger();
+  const TSKWProfile& profile = *Engine.Profiles().Current();
+  const TInputDevice& entry = profile.Devices.List[profile.Devices.List.IndexOf(QStringLiteral("Throttle"))];
+  EXPECT_TRUE(entry.Smoothing);
+  EXPECT_EQ(entry.SmoothingDepth, 6);
+  ASSERT_NE(Engine.Joysticks().FindMotion(QStringLiteral("Throttle")), nullptr);
+  EXPECT_TRUE(Engine.Joysticks().FindMotion(QStringLiteral("Throttle"))->Smoothing());
+
+  const qsizetype before = Engine.LogLines().Lines().size();
+  Window->findChild<QPushButton*>(QStringLiteral("btnReconnectAll"))->click();
+  EXPECT_TRUE(Engine.LogLines().Lines().mid(before).contains(QStringLiteral("DEVICES> Connected to 2 devices.")));
+  EXPECT_EQ(Page->Devices()->currentText(), QStringLiteral("Throttle"));
+
+  AnswerMessage(QStringLiteral("No"));
+  Window->Action(QStringLiteral("actInputDelete"))->trigger();
+  EXPECT_EQ(LastMessage(), QStringLiteral("Delete Device|Are you sure you want to delete this device?"));
+  EXPECT_EQ(Page->Devices()->count(), 3);
+  AnswerMessage(QStringLiteral("Yes"));
+  Window->Action(QStringLiteral("actInputDelete"))->trigger();
+  QStringList devices;
+  for (int i = 0; i < Page->Devices()->count(); ++i) devices << Page->Devices()->itemText(i);
+  EXPECT_EQ(devices, (QStringList{"Pad", "Wheel"}));
+  EXPECT_EQ(Page->Devices()->currentText(), QStringLiteral("Pad")) << "the first device left";
+  EXPECT_EQ(Engine.Joysticks().Products(), QStringList{QStringLiteral("Pad")});
+
+  // Without a device left, only Add remains.
+  for (int i = 0; i < 2; ++i) {
+    AnswerMessage(QStringLiteral("Yes"));
+    Window->Action(QStringLiteral("actInputDelete"))->trigger();
+  }
+  EXPECT_EQ(Page->Devices()->count(), 0);
+  for (const char* name : {"actInputDelete", "actInputEdit", "actInputReconnectAll"})
+    EXPECT_FALSE(Window->Action(QLatin1String(name))->isEnabled()) << name;
+  EXPECT_TRUE(Window->Action(QStringLiteral("actInputAdd"))->isEnabled());
 }
 
 TEST_F(InputPagesTest, EditOpensTheEditorOnTheDevicesCurveAndAppliesIt) {
