@@ -39,10 +39,11 @@ int IndexOfCurrent(const QTreeWidget* AList) {
 
 }  // namespace
 
-TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent)
+TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, TCopiedColors& ACopiedColors, QWidget* AParent)
     : QGroupBox(QStringLiteral("Macros"), AParent),
       FEngine(AEngine),
       FActions(AActions),
+      FCopiedColors(ACopiedColors),
       FEditors(std::make_unique<TScriptEditors>(AEngine)) {
   setObjectName(QStringLiteral("gbMacros"));
   auto* layout = new QVBoxLayout(this);
@@ -113,7 +114,7 @@ QWidget* TMacroPanel::BuildTriggersPage() {
   layout->addWidget(lvTriggers);
   // "Add" offers the Trigger menu's adding entries.
   add->setMenu(FActions.Menu(QStringLiteral("mnuTrigger")));
-  FTriggerActions = new TTriggerActions(FEngine, FActions, lvTriggers, [this] { return SelectedMacro(); },
+  FTriggerActions = new TTriggerActions(FEngine, FActions, lvTriggers, FCopiedColors, [this] { return SelectedMacro(); },
                                         [this](int ASelect) {
                                           RefreshTriggerList(ASelect);
                                           emit ActionInputsChanged();

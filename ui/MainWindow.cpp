@@ -69,7 +69,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   splMain->setObjectName(QStringLiteral("splMain"));
   splMain->setChildrenCollapsible(false);
   splMain->addWidget(BuildLeftPanel());
-  FMacros = new TMacroPanel(FEngine, *FActions, this);
+  FMacros = new TMacroPanel(FEngine, *FActions, FCopiedColors, this);
   splMain->addWidget(FMacros);
   splMain->setStretchFactor(0, 0);
   splMain->setStretchFactor(1, 1);
