@@ -77,6 +77,8 @@ private:
   void ShowAbout();
   // Output > "Drivers...".
   void ShowDriverInfo();
+  // Input > "3DxWare...".
+  void Show3DxWareConfig();
   // The driver lines to the memo of their Output page.
   void ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine);
   QWidget* BuildLeftPanel();
