@@ -6,6 +6,7 @@
 #include "core/CommandDescription.h"
 #include "core/TriggerText.h"
 #include "ui/ActionRegistry.h"
+#include "ui/ClickRuns.h"
 #include "ui/InputStringDialog.h"
 #include "ui/KeysRunActions.h"
 #include "ui/LastRowOnEmpty.h"
@@ -59,7 +60,7 @@ TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, TCopiedCol
   connect(pcMacros, &QTabWidget::currentChanged, this, [this] { tmrMacroTabs->Start(TabRulesDelay); });
 }
 
-TMacroPanel::~TMacroPanel() = default;
+TMacroPanel::~TMacroPanel() { FEngine.FOnVoiceMutedChanged = nullptr; }
 
 QWidget* TMacroPanel::BuildContent() {
   auto* content = new QWidget(this);
@@ -72,6 +73,12 @@ QWidget* TMacroPanel::BuildContent() {
   lblVoiceMuted->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: white; background: palette(highlight); padding: 4px; }"));
   lblVoiceMuted->setVisible(false);
   layout->addWidget(lblVoiceMuted);
+  // Shown while the voice is muted, however that changes; a click unmutes.
+  FEngine.FOnVoiceMutedChanged = [this](bool AMuted) { ShowVoiceMuted(AMuted); };
+  new TClickRuns(lblVoiceMuted, [this] {
+    FEngine.SetVoiceMuted(false);
+    ShowVoiceMuted(false);
+  });
 
   auto* buttons = new QHBoxLayout;
   for (const auto& [name, caption] : {std::pair{"actMacroNew", "New"}, {"actMacroRename", "Rename"},
