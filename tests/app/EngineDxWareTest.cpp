@@ -146,12 +146,7 @@ namespace {
 // The configuration reaches a 3D mouse that is already running: no
 // reconnection, and the next motions use the new taps and smoothing.
 TEST_F(EngineDxWareTest, ARunningDeviceTakesANewConfigurationAtOnce) {
-  struct TVoiceCount final : IProfileObservers {
-    void ReapplyVoice() override { ++Count; }
-    void TriggersChanged() override {}
-    void ApplyOutputAxisGroup() override {}
-    int Count = 0;
-  } voice;
+  TObserverCounts voice;
   Engine.AddProfileObserver(voice);
   const auto journalBefore = Sim.Journal.size();
   const auto feedTz = [this](std::int64_t ATz) { FeedFromWorker({0, 0, ATz, 0, 0, 0}); };
@@ -160,7 +155,7 @@ TEST_F(EngineDxWareTest, ARunningDeviceTakesANewConfigurationAtOnce) {
   Engine.SetDxWareConfig(config);
   ASSERT_TRUE(Engine.DxWare().Running());
   EXPECT_EQ(Sim.Journal.size(), journalBefore) << "not reopened: " << Sim.Journal.join(QLatin1Char(' ')).toStdString();
-  EXPECT_EQ(voice.Count, 1);
+  EXPECT_EQ(voice.Voice, 1);
   feedTz(-100);  // enough for the default sensitivity of 50
   feedTz(0);
   EXPECT_EQ(Engine.DxWare().TapCount(), 0);
@@ -192,7 +187,7 @@ TEST_F(EngineDxWareTest, ARunningDeviceTakesANewConfigurationAtOnce) {
   Engine.SetDxWareConfig(config);
   EXPECT_FALSE(Engine.DxWare().Running());
   EXPECT_FALSE(Engine.Settings().DxWareEnabled);
-  EXPECT_EQ(voice.Count, 3);
+  EXPECT_EQ(voice.Voice, 3);
   Engine.RemoveProfileObserver(voice);
 }
 
