@@ -24,6 +24,7 @@ QSpinBox* NewSpin(QWidget* AParent, const char* AName, int AMin, int AMax, int A
   spin->setObjectName(QLatin1String(AName));
   spin->setRange(AMin, AMax);
   spin->setValue(AValue);
+  spin->setMinimumWidth(80);  // the same width in both groups
   return spin;
 }
 
@@ -50,6 +51,7 @@ Tfrm3DxWareConfig::Tfrm3DxWareConfig(QWidget* AParent, const TDxWareConfig& ACon
   cbDxWareSmoothing = NewCheck(gbSmoothing, "Enabled", "cbDxWareSmoothing", AConfig.Smoothing);
   spnDxWareSmoothingDepth = NewSpin(gbSmoothing, "spnDxWareSmoothingDepth", 2, 9, AConfig.SmoothingDepth);
   auto* smoothing = new QFormLayout(gbSmoothing);
+  smoothing->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   smoothing->addRow(cbDxWareSmoothing);
   smoothing->addRow(QStringLiteral("Depth"), spnDxWareSmoothingDepth);
 
@@ -59,6 +61,7 @@ Tfrm3DxWareConfig::Tfrm3DxWareConfig(QWidget* AParent, const TDxWareConfig& ACon
   seTapMinTime = NewSpin(gbTapTrigger, "seTapMinTime", 40, 2000, AConfig.TapMinTime);
   seTapMaxTime = NewSpin(gbTapTrigger, "seTapMaxTime", 40, 2000, AConfig.TapMaxTime);
   auto* taps = new QFormLayout(gbTapTrigger);
+  taps->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   AddHintedRow(taps, "Sensitivity", seTapSensitivity,
                "The amount of movement along the Z-Axis required to be regarded as a Tap (default 50).");
   AddHintedRow(taps, "Min. Time Between Taps", seTapMinTime, "The minimum time in milliseconds between taps (default 50).");

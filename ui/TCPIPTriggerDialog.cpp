@@ -65,6 +65,7 @@ TfrmTCPIPTrigger::TfrmTCPIPTrigger(QWidget* AParent, TCopiedColors& ACopied, con
   edtDesc->setText(TTCPIPTriggerData::CleanText(AData.Desc));
   spnOrder = NewSpin(this, "spnOrder", 1, 99, AData.Order);
   spnDevice = NewSpin(this, "spnDevice", 1, 3, AData.Device);
+  for (QSpinBox* spin : {spnOrder, spnDevice}) spin->setMaximumWidth(90);  // two digits need no full line
   cpButton = NewPlainButton(this, "Button Color", "cpButton");
   cpText = NewPlainButton(this, "Text Color", "cpText");
   btnCopyColors = NewPlainButton(this, "Copy Colors", "btnCopyColors");
