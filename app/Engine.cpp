@@ -526,11 +526,31 @@ void TEngine::SetDxWareEnabled(bool AEnabled) {
   if (FState == TEngineState::esRunning) ApplyDxWareEnabled();  // else start-up does it
 }
 
+TDxWareConfig TEngine::DxWareConfig() const {
+  const bwkTSettings& s = FSettings;
+  return {s.DxWareEnabled, s.Show3DxWareAxisValues, s.DxWareSmoothing, s.DxWareSmoothingDepth,
+          s.DxWareTapSensitivity, s.DxWareTapMinTime, s.DxWareTapMaxTime};
+}
+
+void TEngine::SetDxWareConfig(const TDxWareConfig& AConfig) {
+  bwkTSettings& s = FSettings;
+  s.Show3DxWareAxisValues = AConfig.ShowAxisValues;
+  s.DxWareSmoothing = AConfig.Smoothing;
+  s.DxWareSmoothingDepth = AConfig.SmoothingDepth;
+  s.DxWareTapSensitivity = AConfig.TapSensitivity;
+  s.DxWareTapMinTime = AConfig.TapMinTime;
+  s.DxWareTapMaxTime = AConfig.TapMaxTime;
+  SetDxWareEnabled(AConfig.Enabled);
+  ReapplyVoice();
+}
+
 void TEngine::ApplyDxWareEnabled() {
   if (!FSettings.DxWareEnabled) {
     FDxWare.Stop();
     return;
   }
+  // A running 3D mouse stays connected (its held keys and a tap under way
+  // too) and takes the settings as they are now; a stopped one opens with them.
   FDxWare.ApplyTapSettings(FSettings.DxWareTapSensitivity, FSettings.DxWareTapMinTime, FSettings.DxWareTapMaxTime);
   if (FDxWare.Start()) ApplyDxWareSetup();  // it logs its own steps and failures
 }

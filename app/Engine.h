@@ -26,6 +26,19 @@
 #include <vector>
 
 enum class TEngineState { esCreating, esShown, esRunning, esClosing, esClosed };
+
+// The 3D mouse's settings as its configuration dialog edits them: on or off,
+// the axis values on its display, smoothing (depth 2..9) and the tap
+// detection (sensitivity 20..250, times between pushes 40..2000 ms).
+struct TDxWareConfig {
+  bool Enabled = false;
+  bool ShowAxisValues = false;
+  bool Smoothing = false;
+  int SmoothingDepth = 2;
+  int TapSensitivity = 50;
+  int TapMinTime = 50;
+  int TapMaxTime = 400;
+};
 enum class TCloseAnswer { caRefuse, caAllow };
 
 // The program without its window: it owns the long-lived objects, brings the
@@ -78,6 +91,11 @@ public:
   void SetVoiceMuted(bool AMuted);
   // Starts or stops the 3D mouse at once when the program runs.
   void SetDxWareEnabled(bool AEnabled);
+  TDxWareConfig DxWareConfig() const;
+  // Stores all of AConfig; a running 3D mouse takes the new smoothing and
+  // tap settings at once, without reconnecting. Then the 3D mouse is started
+  // or stopped as AConfig.Enabled says, and the voice state applied anew.
+  void SetDxWareConfig(const TDxWareConfig& AConfig);
   // A new address or port takes effect at the server's next start; the
   // server starts or stops now only when AEnabled changes.
   void SetUdpServer(const QString& AAddress, int APort, bool AEnabled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -20,6 +21,21 @@ struct TOkClearCancel {
   }
   QPushButton* Ok;
   QPushButton* Clear;
+  QPushButton* Cancel;
+};
+
+// "Ok" (the default) and "Cancel" of ADialog, accepting and rejecting it.
+struct TOkCancel {
+  explicit TOkCancel(QDialog* ADialog) {
+    Ok = new QPushButton(QStringLiteral("Ok"), ADialog);
+    Ok->setObjectName(QStringLiteral("btnOk"));
+    Ok->setDefault(true);
+    Cancel = new QPushButton(QStringLiteral("Cancel"), ADialog);
+    Cancel->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(Ok, &QPushButton::clicked, ADialog, &QDialog::accept);
+    QObject::connect(Cancel, &QPushButton::clicked, ADialog, &QDialog::reject);
+  }
+  QPushButton* Ok;
   QPushButton* Cancel;
 };
 

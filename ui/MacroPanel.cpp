@@ -6,6 +6,7 @@
 #include "core/CommandDescription.h"
 #include "core/TriggerText.h"
 #include "ui/ActionRegistry.h"
+#include "ui/ClickRuns.h"
 #include "ui/InputStringDialog.h"
 #include "ui/KeysRunActions.h"
 #include "ui/LastRowOnEmpty.h"
@@ -39,10 +40,11 @@ int IndexOfCurrent(const QTreeWidget* AList) {
 
 }  // namespace
 
-TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent)
+TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, TCopiedColors& ACopiedColors, QWidget* AParent)
     : QGroupBox(QStringLiteral("Macros"), AParent),
       FEngine(AEngine),
       FActions(AActions),
+      FCopiedColors(ACopiedColors),
       FEditors(std::make_unique<TScriptEditors>(AEngine)) {
   setObjectName(QStringLiteral("gbMacros"));
   auto* layout = new QVBoxLayout(this);
@@ -58,7 +60,7 @@ TMacroPanel::TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* A
   connect(pcMacros, &QTabWidget::currentChanged, this, [this] { tmrMacroTabs->Start(TabRulesDelay); });
 }
 
-TMacroPanel::~TMacroPanel() = default;
+TMacroPanel::~TMacroPanel() { FEngine.FOnVoiceMutedChanged = nullptr; }
 
 QWidget* TMacroPanel::BuildContent() {
   auto* content = new QWidget(this);
@@ -71,6 +73,12 @@ QWidget* TMacroPanel::BuildContent() {
   lblVoiceMuted->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: white; background: palette(highlight); padding: 4px; }"));
   lblVoiceMuted->setVisible(false);
   layout->addWidget(lblVoiceMuted);
+  // Shown while the voice is muted, however that changes; a click unmutes.
+  FEngine.FOnVoiceMutedChanged = [this](bool AMuted) { ShowVoiceMuted(AMuted); };
+  new TClickRuns(lblVoiceMuted, [this] {
+    FEngine.SetVoiceMuted(false);
+    ShowVoiceMuted(false);
+  });
 
   auto* buttons = new QHBoxLayout;
   for (const auto& [name, caption] : {std::pair{"actMacroNew", "New"}, {"actMacroRename", "Rename"},
@@ -113,7 +121,7 @@ QWidget* TMacroPanel::BuildTriggersPage() {
   layout->addWidget(lvTriggers);
   // "Add" offers the Trigger menu's adding entries.
   add->setMenu(FActions.Menu(QStringLiteral("mnuTrigger")));
-  FTriggerActions = new TTriggerActions(FEngine, FActions, lvTriggers, [this] { return SelectedMacro(); },
+  FTriggerActions = new TTriggerActions(FEngine, FActions, lvTriggers, FCopiedColors, [this] { return SelectedMacro(); },
                                         [this](int ASelect) {
                                           RefreshTriggerList(ASelect);
                                           emit ActionInputsChanged();

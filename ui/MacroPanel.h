@@ -16,6 +16,7 @@ class QTreeWidget;
 class TActionRegistry;
 class TEngine;
 class TScriptEditors;
+struct TCopiedColors;
 struct bwkTSettings;
 struct TActionInputs;
 
@@ -27,7 +28,8 @@ class TMacroPanel final : public QGroupBox {
 public:
   // The page condition of the rules is looked at again this long after a page change.
   static constexpr std::chrono::milliseconds TabRulesDelay{50};
-  TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, QWidget* AParent);
+  // ACopiedColors: the colours the TCP/IP trigger dialog copies, kept by the window.
+  TMacroPanel(TEngine& AEngine, TActionRegistry& AActions, TCopiedColors& ACopiedColors, QWidget* AParent);
   ~TMacroPanel() override;
 
   // Lists the current profile's macros anew, the first one selected.
@@ -90,6 +92,7 @@ private:
 
   TEngine& FEngine;
   TActionRegistry& FActions;
+  TCopiedColors& FCopiedColors;
   std::unique_ptr<TScriptEditors> FEditors;
   class TTriggerActions* FTriggerActions = nullptr;
   QLabel* lblVoiceMuted = nullptr;

@@ -6,6 +6,7 @@
 #include "ui/CurveGroupList.h"
 #include "ui/DriverInfoDialog.h"
 #include "ui/DriverParts.h"
+#include "ui/DxWareConfigDialog.h"
 #include "ui/DxWarePage.h"
 #include "ui/HidPage.h"
 #include "ui/JoystickOutputPage.h"
@@ -69,7 +70,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   splMain->setObjectName(QStringLiteral("splMain"));
   splMain->setChildrenCollapsible(false);
   splMain->addWidget(BuildLeftPanel());
-  FMacros = new TMacroPanel(FEngine, *FActions, this);
+  FMacros = new TMacroPanel(FEngine, *FActions, FCopiedColors, this);
   splMain->addWidget(FMacros);
   splMain->setStretchFactor(0, 0);
   splMain->setStretchFactor(1, 1);
@@ -174,6 +175,7 @@ void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
   QMenu* input = FActions->AddMenu(ABar, QStringLiteral("mnuInput"), QStringLiteral("Input"));
   FActions->Add(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
   FActions->Add(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
+  FActions->Wire(QStringLiteral("actInput3DxWare"), this, &TfrmMain::Show3DxWareConfig);
   QMenu* devices = FActions->AddMenu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
   FActions->Add(devices, QStringLiteral("actInputAdd"), QStringLiteral("Add..."), true);
   FActions->Add(devices, QStringLiteral("actInputDelete"), QStringLiteral("Delete..."));
@@ -312,6 +314,12 @@ void TfrmMain::ShowDriverInfo() {
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.Store();
   FJoystickOutput->Refresh();
+}
+
+void TfrmMain::Show3DxWareConfig() {
+  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
+  Tfrm3DxWareConfig dialog(this, FEngine.DxWareConfig());
+  if (dialog.exec() == QDialog::Accepted) FEngine.SetDxWareConfig(dialog.Config());
 }
 
 void TfrmMain::ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine) {

@@ -3,6 +3,7 @@
 #include "app/Components.h"
 #include "app/ProfileOperations.h"
 #include "input/CurveEdits.h"
+#include "ui/TCPIPTriggerDialog.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -76,6 +77,8 @@ private:
   void ShowAbout();
   // Output > "Drivers...".
   void ShowDriverInfo();
+  // Input > "3DxWare...".
+  void Show3DxWareConfig();
   // The driver lines to the memo of their Output page.
   void ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine);
   QWidget* BuildLeftPanel();
@@ -106,6 +109,9 @@ private:
   QTabWidget* pcOutput = nullptr;
   // Points copied in the curve editor stay for the whole run, for any curve.
   TCurvePointsClipboard FCurveClipboard;
+  // FCopiedButtonColor and FCopiedTextColor: "Copy Colors" of the TCP/IP
+  // trigger dialog keeps them for the whole run.
+  TCopiedColors FCopiedColors;
   TDxWarePage* FDxWarePage = nullptr;
   THidPage* FHidPage = nullptr;
   TJoystickOutputPage* FJoystickOutput = nullptr;

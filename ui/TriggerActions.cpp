@@ -6,6 +6,7 @@
 #include "ui/InputStringDialog.h"
 #include "ui/SelectButtons.h"
 #include "ui/SimpleMessage.h"
+#include "ui/TCPIPTriggerDialog.h"
 
 #include <QTreeWidget>
 
@@ -26,9 +27,10 @@ const TCaptureKind CaptureKinds[] = {
 }  // namespace
 
 TTriggerActions::TTriggerActions(TEngine& AEngine, TActionRegistry& AActions, QTreeWidget* ATriggers,
-                                 std::function<int()> ASelectedMacro, std::function<void(int)> ARefresh)
-    : QObject(ATriggers), FEngine(AEngine), lvTriggers(ATriggers), FSelectedMacro(std::move(ASelectedMacro)),
-      FRefresh(std::move(ARefresh)) {
+                                 TCopiedColors& ACopiedColors, std::function<int()> ASelectedMacro,
+                                 std::function<void(int)> ARefresh)
+    : QObject(ATriggers), FEngine(AEngine), lvTriggers(ATriggers), FCopiedColors(ACopiedColors),
+      FSelectedMacro(std::move(ASelectedMacro)), FRefresh(std::move(ARefresh)) {
   AActions.Wire(QStringLiteral("actTriggerAddVoice"), this, [this] { AddVoice(); });
   for (const TCaptureKind& kind : CaptureKinds)
     AActions.Wire(QLatin1String(kind.Action), this, [this, kind] { AddCaptured(kind.Mode, QLatin1String(kind.Source)); });
@@ -36,6 +38,7 @@ TTriggerActions::TTriggerActions(TEngine& AEngine, TActionRegistry& AActions, QT
     AActions.Wire(QStringLiteral("actTriggerAddDxWareTap%1").arg(taps), this,
                   [this, taps] { Add(QStringLiteral("DXWARE_TAP"), QString::number(taps)); });
   AActions.Wire(QStringLiteral("actTriggerAddUDP"), this, [this] { AddUdp(); });
+  AActions.Wire(QStringLiteral("actTriggerAddTCPIP"), this, [this] { AddTcpip(); });
   for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"})
     for (const bool positive : {false, true}) {
       const QString name = QStringLiteral("actTriggersDig%1%2").arg(QLatin1String(axis), positive ? "Pos" : "Neg");
@@ -72,6 +75,12 @@ std::optional<QString> TTriggerActions::AskUdp(const QString& AOld) const {
   return text;
 }
 
+std::optional<QString> TTriggerActions::AskTcpip(const TTCPIPTriggerData& AOld) const {
+  TfrmTCPIPTrigger dialog(Window(), FCopiedColors, AOld);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Data().Compose();
+}
+
 std::optional<QString> TTriggerActions::Capture(TButtonSelectType AMode) const {
   TfrmSelectButtons dialog(Window(), AMode, &FEngine.Dispatch());
   dialog.Add(QString());  // an empty field before it shows
@@ -103,6 +112,12 @@ void TTriggerActions::AddUdp() {
   if (const std::optional<QString> data = AskUdp(QString())) Add(QStringLiteral("UDP"), *data);
 }
 
+void TTriggerActions::AddTcpip() {
+  if (FSelectedMacro() < 0) return;
+  // The presets: order 1, device 1, "Title" and "Description" in white on black.
+  if (const std::optional<QString> data = AskTcpip(TTCPIPTriggerData())) Add(QStringLiteral("TCPIP"), *data);
+}
+
 void TTriggerActions::EditSelected() {
   const int macro = FSelectedMacro();
   const int index = SelectedTrigger();
@@ -114,6 +129,8 @@ void TTriggerActions::EditSelected() {
     data = AskVoice(trigger.Data);
   } else if (trigger.Source == QLatin1String("UDP")) {
     data = AskUdp(trigger.Data);
+  } else if (trigger.Source == QLatin1String("TCPIP")) {
+    data = AskTcpip(TTCPIPTriggerData::Parse(trigger.Data));
   } else {
     for (const TCaptureKind& kind : CaptureKinds)
       if (trigger.Source == QLatin1String(kind.Source)) data = Capture(kind.Mode);

@@ -201,3 +201,55 @@ TEST_F(EngineDxWareTest, ALostDaemonLetsGoOfItsOutputsWithoutFiring) {
 }
 
 }  // namespace
+
+namespace {
+
+// The configuration reaches a 3D mouse that is already running: no
+// reconnection, and the next motions use the new taps and smoothing.
+TEST_F(EngineDxWareTest, ARunningDeviceTakesANewConfigurationAtOnce) {
+  TObserverCounts voice;
+  Engine.AddProfileObserver(voice);
+  const auto journalBefore = Sim.Journal.size();
+  const auto feedTz = [this](std::int64_t ATz) { FeedFromWorker({0, 0, ATz, 0, 0, 0}); };
+
+  TDxWareConfig config{true, true, false, 2, 120, 60, 400};
+  Engine.SetDxWareConfig(config);
+  ASSERT_TRUE(Engine.DxWare().Running());
+  EXPECT_EQ(Sim.Journal.size(), journalBefore) << "not reopened: " << Sim.Journal.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(voice.Voice, 1);
+  feedTz(-100);  // enough for the default sensitivity of 50
+  feedTz(0);
+  EXPECT_EQ(Engine.DxWare().TapCount(), 0);
+  feedTz(-121);
+  feedTz(0);
+  EXPECT_EQ(Engine.DxWare().TapCount(), 1);
+  Sim.Timers->Advance(std::chrono::milliseconds(55));  // past the default minimum of 50
+  feedTz(-121);
+  feedTz(0);
+  EXPECT_EQ(Engine.DxWare().TapCount(), 1) << "too soon for a minimum of 60";
+
+  config.Smoothing = true;
+  config.SmoothingDepth = 3;
+  Engine.SetDxWareConfig(config);
+  std::vector<std::int64_t> averages;
+  for (const std::int64_t tx : {3, 6, 9, 12}) {
+    FeedFromWorker({tx, 0, 0, 0, 0, 0});
+    averages.push_back(Engine.DxWare().Motion().Axis(0).Adjusted);
+  }
+  // The change re-evaluated the axes twice at rest (settings, then curves),
+  // so the buffers begin with two zeros; a depth of 2 would give 2, 4, 8, 10.
+  EXPECT_EQ(averages, (std::vector<std::int64_t>{1, 3, 6, 9}));
+
+  const bwkTSettings& s = Engine.Settings();
+  EXPECT_EQ(std::make_tuple(s.DxWareEnabled, s.Show3DxWareAxisValues, s.DxWareSmoothing, s.DxWareSmoothingDepth,
+                            s.DxWareTapSensitivity, s.DxWareTapMinTime, s.DxWareTapMaxTime),
+            std::make_tuple(true, true, true, 3, 120, 60, 400));
+  config.Enabled = false;
+  Engine.SetDxWareConfig(config);
+  EXPECT_FALSE(Engine.DxWare().Running());
+  EXPECT_FALSE(Engine.Settings().DxWareEnabled);
+  EXPECT_EQ(voice.Voice, 3);
+  Engine.RemoveProfileObserver(voice);
+}
+
+}  // namespace

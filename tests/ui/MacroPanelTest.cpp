@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -287,6 +288,27 @@ TEST_F(MacroPanelTest, RunDescribesTheLinesInTheLog) {
   EXPECT_EQ(lines.mid(begin, 2).last(), QStringLiteral("SCRIPT> Begin"));
   EXPECT_TRUE(lines.at(begin + 2).contains(QStringLiteral("Hi"))) << lines.at(begin + 2).toStdString();
   EXPECT_EQ(lines.at(begin + 3), QStringLiteral("SCRIPT> End"));
+}
+
+// The banner follows the mute setting however it changes, and a click on it unmutes.
+TEST_F(MacroPanelTest, ClickingTheVoiceMutedBannerUnmutes) {
+  Window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+  auto* banner = Window->findChild<QLabel*>(QStringLiteral("lblVoiceMuted"));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_FALSE(banner->isVisible());
+  Engine.SetVoiceMuted(true);  // as the controller's mute button does
+  ASSERT_TRUE(banner->isVisible());
+
+  // A press taken off the banner before the release is no click.
+  QTest::mousePress(banner, Qt::LeftButton, {}, banner->rect().center());
+  QTest::mouseRelease(banner, Qt::LeftButton, {}, banner->rect().bottomRight() + QPoint(5, 5));
+  EXPECT_TRUE(Engine.Settings().VoiceMuted);
+  EXPECT_TRUE(banner->isVisible());
+
+  QTest::mouseClick(banner, Qt::LeftButton, {}, banner->rect().center());
+  EXPECT_FALSE(Engine.Settings().VoiceMuted);
+  EXPECT_FALSE(banner->isVisible());
 }
 
 }  // namespace

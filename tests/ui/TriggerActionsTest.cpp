@@ -3,6 +3,7 @@
 #include "ui/MacroPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/SelectButtons.h"
+#include "ui/TCPIPTriggerDialog.h"
 #include "tests/fixtures/ModalDialogs.h"
 #include "tests/fixtures/QtPrinters.h"
 #include "tests/fixtures/SimEngine.h"
@@ -10,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QColorDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -131,6 +135,121 @@ TEST_F(TriggerActionsTest, EditToggleAndDeleteWorkOnTheSelectedTrigger) {
   EXPECT_EQ(LastMessage(), QStringLiteral("Delete Trigger|Are you sure you want to delete the selected trigger?"));
   EXPECT_EQ(Saved(), QStringList{QStringLiteral("VOICE=gear up")});
   EXPECT_EQ(Selected(), 0) << "the one before";
+}
+
+}  // namespace
+
+namespace {
+
+const QString F1(QChar(1));
+
+// What the TCP/IP trigger dialog shows: "title|desc|order|device|button|text".
+QString Shown(const TfrmTCPIPTrigger* ADialog) {
+  return QStringList{ADialog->edtTitle->text(), ADialog->edtDesc->text(), QString::number(ADialog->spnOrder->value()),
+                     QString::number(ADialog->spnDevice->value()), ADialog->ButtonColor().name(), ADialog->TextColor().name()}
+      .join(QLatin1Char('|'));
+}
+
+// The colour of the preview panel inside its frame, as drawn.
+QColor PreviewBackground(TfrmTCPIPTrigger* ADialog) {
+  return ADialog->pnlPreview->grab().toImage().pixelColor(4, 4);
+}
+
+// Picks AColor in the colour dialog that AButton opens.
+void PickColor(QPushButton* AButton, const QColor& AColor) {
+  WhenOpen<QColorDialog>([AColor](QColorDialog* APicker) {
+    APicker->setCurrentColor(AColor);
+    APicker->accept();
+  });
+  AButton->click();
+}
+
+TEST_F(TriggerActionsTest, TcpipAddsThePresetsAsSixFields) {
+  QString shown, caption, previewTitle;
+  bool bold = false;
+  WhenOpen<TfrmTCPIPTrigger>([&](TfrmTCPIPTrigger* ADialog) {
+    shown = Shown(ADialog);
+    caption = ADialog->windowTitle();
+    previewTitle = ADialog->lblPreviewTitle->text();
+    bold = ADialog->lblPreviewTitle->font().bold();
+    ADialog->btnOk->click();
+  });
+  Trigger("actTriggerAddTCPIP");
+  EXPECT_EQ(caption, QStringLiteral("TCP/IP Trigger"));
+  EXPECT_EQ(shown, QStringLiteral("Title|Description|1|1|#000000|#ffffff"));
+  EXPECT_EQ(previewTitle, QStringLiteral("Title"));
+  EXPECT_TRUE(bold);
+  EXPECT_EQ(Saved(), QStringList{QStringLiteral("TCPIP=1") + F1 + "1" + F1 + "Title" + F1 + "Description" + F1 + "0" + F1 +
+                                 "16777215"});
+  EXPECT_EQ(Rows(), QStringList{QStringLiteral("Receive TCPIP button \"Title\" press from device 1.")});
+}
+
+TEST_F(TriggerActionsTest, TcpipEditStartsFromTheOldDataWithFallbacks) {
+  // A hand-edited trigger: device out of range, order no number, colours missing.
+  Engine.Scripts().AddTrigger(0, QStringLiteral("TCPIP"), QStringLiteral("7") + F1 + "abc" + F1 + "Gear");
+  Window->RefreshProfileViews();
+  Window->UpdateActionStates();
+  ASSERT_EQ(Selected(), 0);
+
+  QString shown;
+  WhenOpen<TfrmTCPIPTrigger>([&](TfrmTCPIPTrigger* ADialog) {
+    shown = Shown(ADialog);
+    ADialog->edtTitle->clear();
+    QTest::keyClicks(ADialog->edtTitle, QStringLiteral("Flaps"));
+    ADialog->spnOrder->setValue(12);
+    ADialog->btnOk->click();
+  });
+  Trigger("actTriggerEdit");
+  EXPECT_EQ(shown, QStringLiteral("Gear||1|3|#000000|#ffffff"));
+  EXPECT_EQ(Saved(), QStringList{QStringLiteral("TCPIP=3") + F1 + "12" + F1 + "Flaps" + F1 + F1 + "0" + F1 + "16777215"});
+  EXPECT_EQ(Selected(), 0);
+
+  // Cancel and Escape change nothing.
+  const QStringList before = Saved();
+  for (const bool escape : {false, true}) {
+    WhenOpen<TfrmTCPIPTrigger>([escape](TfrmTCPIPTrigger* ADialog) {
+      ADialog->edtTitle->setText(QStringLiteral("changed"));
+      if (escape)
+        QTest::keyClick(ADialog, Qt::Key_Escape);
+      else
+        ADialog->btnCancel->click();
+    });
+    Trigger("actTriggerEdit");
+    EXPECT_EQ(Saved(), before) << (escape ? "Escape" : "Cancel");
+  }
+}
+
+TEST_F(TriggerActionsTest, TcpipColoursAreCopiedForTheNextDialog) {
+  QColor previewBefore, previewAfter;
+  QString titleShown;
+  WhenOpen<TfrmTCPIPTrigger>([&](TfrmTCPIPTrigger* ADialog) {
+    ADialog->btnPasteColors->click();  // nothing copied yet: black and white
+    previewBefore = PreviewBackground(ADialog);
+    PickColor(ADialog->cpButton, Qt::red);
+    PickColor(ADialog->cpText, QColor(0x12, 0x34, 0x56));
+    previewAfter = PreviewBackground(ADialog);
+    QTest::keyClicks(ADialog->edtTitle, QStringLiteral("!"));
+    titleShown = ADialog->lblPreviewTitle->text();
+    ADialog->btnCopyColors->click();
+    ADialog->btnCancel->click();  // the copy outlives the dialog
+  });
+  Trigger("actTriggerAddTCPIP");
+  EXPECT_EQ(previewBefore, QColor(Qt::black));
+  EXPECT_EQ(previewAfter, QColor(Qt::red)) << "the preview follows the picker at once";
+  EXPECT_EQ(titleShown, QStringLiteral("Title!")) << "and the typing";
+  EXPECT_TRUE(Saved().isEmpty());
+
+  QString pasted;
+  WhenOpen<TfrmTCPIPTrigger>([&](TfrmTCPIPTrigger* ADialog) {
+    ADialog->btnPasteColors->click();
+    pasted = Shown(ADialog);
+    ADialog->btnOk->click();
+  });
+  Trigger("actTriggerAddTCPIP");
+  EXPECT_EQ(pasted, QStringLiteral("Title|Description|1|1|#ff0000|#123456"));
+  // Red in the low byte: red is 255; 0x123456 is stored as 0x563412.
+  EXPECT_EQ(Saved(), QStringList{QStringLiteral("TCPIP=1") + F1 + "1" + F1 + "Title" + F1 + "Description" + F1 + "255" + F1 +
+                                 QString::number(0x563412)});
 }
 
 }  // namespace
