@@ -117,13 +117,14 @@ struct TBenchPlatform {
 };
 
 // Before start-up (after the engine's creation): the current profile gets
-// the device Pad with a current group that shapes all nine axes, and the
-// nine output axes follow Pad's nine axes in order.
-inline void AddShapedPad(TEngine& AEngine) {
+// the device AProduct (Pad unless a real device is read) with a current
+// group that shapes all nine axes, and the nine output axes follow its nine
+// axes in order.
+inline void AddShapedPad(TEngine& AEngine, const QString& AProduct = PadName) {
   AEngine.Profiles().EnsureProfile();
   TSKWProfile& profile = *AEngine.Profiles().Current();
   auto device = std::make_unique<TInputDevice>();
-  device->Name = PadName;
+  device->Name = AProduct;
   auto group = std::make_unique<TCurveGroup>(QStringLiteral("Shaped"), TCurveType::ctDevice);
   for (int c = 0; c < group->Curves.Count(); ++c) {
     TCurve& curve = group->Curves[c];
@@ -141,16 +142,16 @@ inline void AddShapedPad(TEngine& AEngine) {
   static const char* const Titles[] = {"Tx", "Ty", "Tz", "Rx", "Ry", "Rz", "Slider", "Dial", "Wheel"};
   for (int i = 0; i < TDeviceAxisGroup::AxisCount; ++i) {
     TAxisVals& axis = *profile.OutputAxisGroup.Axis(static_cast<TAxisID>(i));
-    axis.SourceDevice = QStringLiteral("[") + PadName + QStringLiteral("]");
+    axis.SourceDevice = QStringLiteral("[") + AProduct + QStringLiteral("]");
     axis.SourceKey = axis.SourceDevice + QStringLiteral(".") + QLatin1String(Titles[i]);
     axis.SourceID = static_cast<TAxisID>(i);
   }
 }
 
-// After start-up: Pad smooths over its last four readings.
-inline void SmoothPad(TEngine& AEngine) {
-  AEngine.Joysticks().SetSmoothingDepth(PadName, 4);
-  AEngine.Joysticks().SetSmoothing(PadName, true);
+// After start-up: the device smooths over its last four readings.
+inline void SmoothPad(TEngine& AEngine, const QString& AProduct = PadName) {
+  AEngine.Joysticks().SetSmoothingDepth(AProduct, 4);
+  AEngine.Joysticks().SetSmoothing(AProduct, true);
 }
 
 }  // namespace bench
