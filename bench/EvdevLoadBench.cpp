@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
   engine.Shown();
   bench::AddShapedPad(engine, product);
   // The node may appear a moment after the device: start-up connects once, so wait for it first.
-  for (int tries = 0; tries < 200 && !TEvdevJoystickDevices().ListProducts().contains(product); ++tries) usleep(10000);
+  for (int tries = 0; tries < 200 && !TEvdevJoystickDevices().ListCandidates(true).contains(product); ++tries) usleep(10000);
   engine.tmrStartupTimerTimer();
   bench::SmoothPad(engine, product);
   if (!engine.Joysticks().IsActive(product)) {
