@@ -35,6 +35,7 @@ protected:
       Events << QStringLiteral("motion %1 %2 %3").arg(AMotion.Axis(0).Raw).arg(AMotion.Axis(1).Raw).arg(AMotion.Axis(2).Raw);
     };
     input->FOnZero = [this] { Events << QStringLiteral("zero"); };
+    input->FOnHeldDropped = [this](const QStringList& AHeld) { Events << AHeld.join(QLatin1Char('+')) + QStringLiteral(" dropped"); };
     return input;
   }
   bool WaitFor(const QString& AEvent) {
@@ -95,7 +96,8 @@ TEST_F(DxWareOverSpnav, ReconnectsToARestartedDaemon) {
   LogLines.clear();
 
   Daemon.Kill();
-  ASSERT_TRUE(WaitFor(QStringLiteral("V3DK_2 up"))) << "what the lost device held is let go";
+  ASSERT_TRUE(WaitFor(QStringLiteral("V3DK_2 dropped"))) << "what the lost device held is let go";
+  EXPECT_FALSE(Events.contains(QStringLiteral("V3DK_2 up"))) << "as no release";
   EXPECT_EQ(LogLines, QStringList{QStringLiteral("**spacenavd closed the connection (%1).").arg(Daemon.Path())});
   const int wakeups = mouse.Wakeups();
   QTest::qWait(200);
