@@ -549,9 +549,9 @@ void TfrmMain::UpdateActionStates() {
   const QHash<QString, bool> states = EvaluateActionRules(inputs);
   // Only what this build has wired follows the rules; the rest stays disabled.
   for (const QString& name : FActions->Wired()) FActions->Action(name)->setEnabled(states.value(name, true));
-  for (const char* name : {"lvTriggers", "lvScript", "btnScriptAdd"})
+  for (const char* name : {"lvTriggers", "btnTriggerAdd", "lvScript", "btnScriptAdd"})
     if (QWidget* widget = findChild<QWidget*>(QLatin1String(name))) widget->setEnabled(states.value(QLatin1String(name), true));
-  for (const char* name : {"mnuScriptJoystick", "mnuScriptMouse", "mnuScriptSendInput", "mnuScriptExternal"})
+  for (const char* name : {"mnuTrigger3DxWareTaps", "mnuScriptJoystick", "mnuScriptMouse", "mnuScriptSendInput", "mnuScriptExternal"})
     if (QMenu* menu = FActions->Menu(QLatin1String(name))) menu->menuAction()->setEnabled(states.value(QLatin1String(name), true));
 }
 

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QMessageBox>
@@ -75,6 +76,17 @@ TEST_F(MacroPanelTest, NoMacroDisablesEveryScriptAndTriggerAction) {
   for (const char* name : {"actMacroRun", "actMacroRename", "actScriptAddPause", "actScriptToggleEnabledDisabled", "actScriptEdit"})
     EXPECT_FALSE(Window->Action(QLatin1String(name))->isEnabled()) << name;
   EXPECT_FALSE(List("lvScript")->isEnabled());
+  EXPECT_FALSE(List("lvTriggers")->isEnabled());
+  EXPECT_FALSE(Window->findChild<QPushButton*>(QStringLiteral("btnTriggerAdd"))->isEnabled());
+  EXPECT_FALSE(Window->findChild<QMenu*>(QStringLiteral("mnuTrigger3DxWareTaps"))->menuAction()->isEnabled());
+  // A macro on the Triggers page: triggers may be added.
+  TypeIntoInputBox(QStringLiteral("One"));
+  Trigger("actMacroNew");
+  Window->findChild<QTabWidget*>(QStringLiteral("pcMacros"))->setCurrentIndex(0);
+  Sim.Timers->Advance(TMacroPanel::TabRulesDelay);
+  EXPECT_TRUE(List("lvTriggers")->isEnabled());
+  EXPECT_TRUE(Window->findChild<QPushButton*>(QStringLiteral("btnTriggerAdd"))->isEnabled());
+  EXPECT_TRUE(Window->findChild<QMenu*>(QStringLiteral("mnuTrigger3DxWareTaps"))->menuAction()->isEnabled());
 }
 
 TEST_F(MacroPanelTest, MacrosAreCreatedSortedDuplicatedAndDeleted) {
