@@ -27,6 +27,7 @@ TPlatform TProgram::CreatePlatform(bool ADemo, QStringList& ADemoJournal, TDemo&
 void TProgram::SweepDemo(std::stop_token AStop, TDemo ADevices) {
   using namespace std::chrono;
   const auto start = steady_clock::now();
+  bool buttonHeld = false;
   while (!AStop.stop_requested()) {
     const double t = duration<double>(steady_clock::now() - start).count();
     auto at = [](double AValue) { return std::int32_t(std::lround(32767.0 * AValue)); };
@@ -36,6 +37,14 @@ void TProgram::SweepDemo(std::stop_token AStop, TDemo ADevices) {
     values[5] = at(std::sin(t * 0.3));
     values[6] = at(2.0 * std::fabs(std::fmod(t / 4.0, 2.0) - 1.0) - 1.0);  // a slow triangle
     ADevices.Stick->Feed(DemoStickName(), values);  // readings of a closed stick go nowhere
+    // Button 3 goes down for the first second of every three, so a trigger can be captured from it.
+    const bool pressed = std::fmod(t, 3.0) < 1.0;
+    if (pressed != buttonHeld) {
+      buttonHeld = pressed;
+      TJoystickButtons buttons;
+      buttons.Held.set(2, pressed);
+      ADevices.Stick->FeedButtons(DemoStickName(), buttons);
+    }
     auto puck = [](double AValue) { return std::int32_t(std::lround(350.0 * AValue)); };
     ADevices.Mouse->Feed({puck(std::cos(t * 0.5)), 0, puck(std::sin(t * 0.5)), 0, 0, puck(std::sin(t * 0.2))});
     std::this_thread::sleep_for(milliseconds(10));

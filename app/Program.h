@@ -16,7 +16,8 @@ class QCoreApplication;
 // One running Stickweave: the Linux platform, the main-thread seam, the
 // subsystems and the engine, wired in this one place for the window and for
 // the headless runner alike. With "--sim-joystick" among the arguments the
-// joysticks are one simulated stick, DemoStickName, sweeping its axes, and
+// joysticks are one simulated stick, DemoStickName, sweeping its axes and
+// pressing its button 3 for one second in three, and
 // the 3D mouse a simulated one circling slowly (a profile with a device of
 // that name shows the whole axis chain without hardware).
 class TProgram {
