@@ -19,6 +19,10 @@ TPlatform TProgram::CreatePlatform(bool ADemo, QStringList& ADemoJournal, TDemo&
   ADevices.Stick = stick.get();
   platform.Joysticks = std::move(stick);
   auto mouse = std::make_unique<TSimSpaceMouse>(ADemoJournal);
+  mouse->Info.Name = QStringLiteral("Stickweave Demo Puck");
+  mouse->Info.Buttons = 2;
+  mouse->Info.Axes = 6;
+  mouse->Info.DriverVersion = mouse->Info.LibraryVersion = QStringLiteral("simulated");
   ADevices.Mouse = mouse.get();
   platform.SpaceMouse = std::move(mouse);
   return platform;
