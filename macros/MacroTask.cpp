@@ -3,7 +3,6 @@
 #include "platform/FileOpener.h"
 #include "platform/Keystrokes.h"
 #include "platform/SoundPlayer.h"
-#include "platform/ThreadTiming.h"
 #include "platform/UdpSender.h"
 #include "platform/WindowTargeting.h"
 
@@ -142,9 +141,8 @@ TMacroTask::TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_
     : FId(AId), FDesc(AParams.Desc), FState(std::make_shared<TState>()) {
   // The thread owns copies of everything it touches, so abandoning the task
   // never leaves it pointing at freed state.
-  FThread = std::jthread([params = std::move(AParams), services = std::move(AServices), post = std::move(APost),
-                          ended = std::move(AEnded), state = FState](std::stop_token AStop) {
-    PrepareTimingThread();  // pauses and stops on time while a game keeps the cores busy
+  auto run = [params = std::move(AParams), services = std::move(AServices), post = std::move(APost),
+              ended = std::move(AEnded), state = FState](std::stop_token AStop) {
     TStopWaiter waiter(std::move(AStop));
     try {
       RunMacroTask(params, *services, waiter, post);
@@ -161,16 +159,17 @@ TMacroTask::TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_
       state->Finished = true;
     }
     state->Done.notify_all();
-  });
+  };
+  FRun = TTaskThreads::Shared().Run(std::move(run), FStop.get_token());
 }
 
 TMacroTask::~TMacroTask() {
-  if (!FThread.joinable()) return;
   if (FState->EndPosted) {
-    FThread.join();  // it is past its last wait: gone within moments
+    // It is past its last wait: what it holds is let go within moments.
+    std::unique_lock lock(FRun->Lock);
+    FRun->Released.wait(lock, [this] { return FRun->JobReleased; });
   } else {
-    FThread.request_stop();
-    FThread.detach();  // abandoned: it holds only its own copies
+    FStop.request_stop();  // abandoned: it holds only its own copies
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ScriptCommand.h"
+#include "macros/TaskThreads.h"
 #include "platform/MacroServices.h"
 #include "platform/StopWait.h"
 
@@ -47,7 +48,7 @@ bool IsTargetedCommand(TcmtCommandType AType);
 void RunMacroTask(const TMacroTaskParams& AParams, TMacroServices& AServices, TStopWaiter& AWaiter,
                   const std::function<void(TMacroMessage)>& APost);
 
-// One run on a thread of its own. Created and owned by the main thread.
+// One run on a thread of its own (TTaskThreads). Created and owned by the main thread.
 class TMacroTask {
 public:
   using TPost = std::function<void(TMacroMessage)>;  // called on the task's thread
@@ -55,12 +56,13 @@ public:
 
   TMacroTask(std::uint64_t AId, TMacroTaskParams AParams, std::shared_ptr<TMacroServices> AServices, TPost APost,
              TEnded AEnded);
-  // Joins a thread that has posted its end; any other is left to end on its own.
+  // Waits for a run that has posted its end to let go of what it holds;
+  // any other is stopped and left to end on its own.
   ~TMacroTask();
 
   std::uint64_t Id() const { return FId; }
   const QString& Desc() const { return FDesc; }
-  void RequestStop() { FThread.request_stop(); }
+  void RequestStop() { FStop.request_stop(); }
   // Waits up to AMilliseconds for the run to end; true when it has, and then
   // its end (TEnded) has been called.
   bool WaitFinished(int AMilliseconds);
@@ -76,5 +78,6 @@ private:
   std::uint64_t FId;
   QString FDesc;
   std::shared_ptr<TState> FState;
-  std::jthread FThread;
+  std::stop_source FStop;
+  std::shared_ptr<TTaskThreads::TRun> FRun;
 };

@@ -1,4 +1,5 @@
 #include "macros/MacroTask.h"
+#include "macros/TaskThreads.h"
 #include "platform/ThreadTiming.h"
 #include "platform/sim/SimMacroServices.h"
 #include "tests/fixtures/QtPrinters.h"
@@ -10,6 +11,7 @@
 #include <sched.h>
 #include <sys/prctl.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -242,4 +244,51 @@ TEST_F(MacroTaskTest, AStopEndsEachLongStepAtOnceAndNothingMoreRuns) {
   }
 }
 
+// A thread whose run ended takes the next one; what a run captured is gone
+// once it counts as released; a stop reaches the run; beyond MaxIdle the
+// threads end instead of waiting.
+TEST(TaskThreads, ReuseAThreadReleaseTheJobAndStopOnRequest) {
+  TTaskThreads threads;
+  const auto waitReleased = [](const std::shared_ptr<TTaskThreads::TRun>& ARun) {
+    std::unique_lock lock(ARun->Lock);
+    return ARun->Released.wait_for(lock, std::chrono::seconds(5), [&] { return ARun->JobReleased; });
+  };
+  std::thread::id first, second;
+  auto captured = std::make_shared<int>(1);
+  std::weak_ptr<int> watch = captured;
+  std::stop_source never;
+  auto run = threads.Run([&first, keep = std::move(captured)](std::stop_token) { first = std::this_thread::get_id(); },
+                         never.get_token());
+  ASSERT_TRUE(waitReleased(run));
+  EXPECT_TRUE(watch.expired()) << "the job's captures are gone before the release";
+  for (int i = 0; i < 500 && threads.IdleCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(threads.IdleCount(), 1u);
+  run = threads.Run([&second](std::stop_token) { second = std::this_thread::get_id(); }, never.get_token());
+  ASSERT_TRUE(waitReleased(run));
+  EXPECT_EQ(second, first) << "the waiting thread took the run";
+
+  std::stop_source stop;
+  std::atomic<bool> stopped{false};
+  run = threads.Run(
+      [&stopped](std::stop_token AStop) {
+        while (!AStop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stopped = true;
+      },
+      stop.get_token());
+  stop.request_stop();
+  ASSERT_TRUE(waitReleased(run));
+  EXPECT_TRUE(stopped);
+
+  // Many runs at once: no more than MaxIdle threads stay behind.
+  std::vector<std::shared_ptr<TTaskThreads::TRun>> runs;
+  std::atomic<int> gate{0};
+  for (std::size_t i = 0; i < TTaskThreads::MaxIdle + 4; ++i)
+    runs.push_back(threads.Run([&gate](std::stop_token) { while (gate.load() == 0) std::this_thread::yield(); }, never.get_token()));
+  gate = 1;
+  for (const auto& each : runs) ASSERT_TRUE(waitReleased(each));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LE(threads.IdleCount(), TTaskThreads::MaxIdle);
+}
+
 }  // namespace
+
