@@ -19,24 +19,14 @@ struct TDelivery {
   TJoystickButtons Buttons;
 };
 
-class TEvdevJoysticksDeviceTest : public TDeviceTest {
+// What our reader delivers of a device named FName, made by the test.
+class TEvdevReadTest : public TDeviceTest {
 protected:
   void SetUp() override {
     TDeviceTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
     static int created = 0;
     FName = "Stickweave Evdev Stick " + std::to_string(getpid()) + "-" + std::to_string(++created);
-    FStick = std::make_unique<TUinputDevice>(FName);
-    for (unsigned code = BTN_TRIGGER; code < BTN_TRIGGER + 16; ++code) FStick->EnableKey(code);
-    for (unsigned code = BTN_TRIGGER_HAPPY1; code <= BTN_TRIGGER_HAPPY16; ++code) FStick->EnableKey(code);
-    FStick->EnableAbs(ABS_X, -32768, 32767);
-    FStick->EnableAbs(ABS_Y, -32768, 32767);
-    for (unsigned code : {ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_THROTTLE, ABS_RUDDER, ABS_WHEEL}) FStick->EnableAbs(code, 0, 32767);
-    FStick->EnableAbs(ABS_HAT0X, -1, 1);
-    FStick->EnableAbs(ABS_HAT0Y, -1, 1);
-    if (auto error = FStick->Create()) FAIL() << *error;
-    ASSERT_TRUE(FindInputDevice(FName));
-
     FSink.OnValues = [this](const QString& AProduct, const TJoystickValues& AValues) {
       EXPECT_EQ(AProduct.toStdString(), FName);
       FDelivered.push_back({TDelivery::dValues, AValues, {}});
@@ -65,10 +55,30 @@ protected:
   }
 
   std::string FName;
-  std::unique_ptr<TUinputDevice> FStick;
   TManualMainThread FMainThread;
   TJoystickSink FSink;
   std::vector<TDelivery> FDelivered;
+};
+
+// A uinput stick with nine axes, a hat and 32 buttons.
+class TEvdevJoysticksDeviceTest : public TEvdevReadTest {
+protected:
+  void SetUp() override {
+    TEvdevReadTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
+    FStick = std::make_unique<TUinputDevice>(FName);
+    for (unsigned code = BTN_TRIGGER; code < BTN_TRIGGER + 16; ++code) FStick->EnableKey(code);
+    for (unsigned code = BTN_TRIGGER_HAPPY1; code <= BTN_TRIGGER_HAPPY16; ++code) FStick->EnableKey(code);
+    FStick->EnableAbs(ABS_X, -32768, 32767);
+    FStick->EnableAbs(ABS_Y, -32768, 32767);
+    for (unsigned code : {ABS_Z, ABS_RX, ABS_RY, ABS_RZ, ABS_THROTTLE, ABS_RUDDER, ABS_WHEEL}) FStick->EnableAbs(code, 0, 32767);
+    FStick->EnableAbs(ABS_HAT0X, -1, 1);
+    FStick->EnableAbs(ABS_HAT0Y, -1, 1);
+    if (auto error = FStick->Create()) FAIL() << *error;
+    ASSERT_TRUE(FindInputDevice(FName));
+  }
+
+  std::unique_ptr<TUinputDevice> FStick;
 };
 
 TEST_F(TEvdevJoysticksDeviceTest, ReadsEveryAxisButtonsAndHatThenTheUnplug) {
