@@ -1,5 +1,6 @@
-// The evdev joystick back-end on a real kernel: a uinput stick with nine axes, a hat and 32
-// buttons, opened through TEvdevJoystickDevices and read back through its reader thread.
+// The evdev joystick back-end on a real kernel: a uinput stick and a uhid stick (mapped by the
+// kernel's HID drivers), each with nine axes, a hat and 32 buttons, opened through
+// TEvdevJoystickDevices and read back through its reader thread.
 #include "tests/devices/DeviceTestSupport.h"
 
 #include "platform/linux/EvdevJoysticks.h"
@@ -172,6 +173,55 @@ TEST_F(TEvdevJoysticksDeviceTest, NothingIsDeliveredAfterCloseAll) {
   ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons) != nullptr; }));
   EXPECT_EQ(Last(TDelivery::dValues)->Values[0], 100);
   EXPECT_TRUE(Last(TDelivery::dButtons)->Buttons.Held[3]);
+}
+
+// The kernel's own HID mapping of a joystick's report descriptor: usages X .. Wheel become
+// the nine axes, button usages the same button numbers, the hat switch its eight directions.
+TEST_F(TEvdevReadTest, AUhidJoystickReadsEveryAxisButtonsAndHat) {
+  TUhidJoystick stick(FName);
+  if (auto error = stick.Create()) FAIL() << *error;
+  ASSERT_TRUE(FindInputDevice(FName, 5000ms));
+  TEvdevJoystickDevices devices;
+  const auto opened = devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink);
+  ASSERT_EQ(opened.size(), 1u);
+  for (int i = 0; i < JoystickAxisCount; ++i) {
+    EXPECT_TRUE(opened[0].Axes[std::size_t(i)].Exists) << i;
+    EXPECT_EQ(opened[0].Axes[std::size_t(i)].Max, 16383) << i;
+  }
+  ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons) != nullptr; }));
+
+  // Each axis to a value of its own, one report at a time. hid-input gives the axes a fuzz of
+  // 1/256 of their range, so each step is far larger than that.
+  for (int i = 0; i < JoystickAxisCount; ++i) {
+    stick.Axes[std::size_t(i)] = std::uint16_t(3000 * (i + 1) + i);
+    stick.Send();
+    const std::int32_t expected = 3000 * (i + 1) + i - 16384;
+    EXPECT_TRUE(RunUntil([&] { return Last(TDelivery::dValues)->Values[std::size_t(i)] == expected; }))
+        << "axis " << i << " reads " << Last(TDelivery::dValues)->Values[std::size_t(i)];
+  }
+
+  // Buttons 1, 17 and 32 together: B01, B17, B32.
+  stick.Buttons = 1u | 1u << 16 | 1u << 31;
+  stick.Send();
+  ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons)->Buttons.Held.count() == 3; }));
+  const auto& held = Last(TDelivery::dButtons)->Buttons.Held;
+  EXPECT_TRUE(held[0] && held[16] && held[31]);
+
+  // The hat from up clockwise, then its null state.
+  const std::size_t before = FDelivered.size();
+  for (int hat : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+    stick.Hat = hat;
+    stick.Send();
+  }
+  ASSERT_TRUE(RunUntil([&] { return FDelivered.size() >= before + 9; }));
+  std::vector<int> directions;
+  for (std::size_t i = before; i < FDelivered.size(); ++i) {
+    EXPECT_EQ(FDelivered[i].Kind, TDelivery::dButtons) << "the hat moves no axis";
+    EXPECT_EQ(FDelivered[i].Buttons.Held.count(), 3u) << "the buttons stay held";
+    directions.push_back(FDelivered[i].Buttons.Hat);
+  }
+  EXPECT_EQ(directions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, -1}));
+  devices.CloseAll();
 }
 
 }  // namespace
