@@ -275,6 +275,17 @@ std::optional<TJoydevLayout> ReadJoydevLayout(const std::string& AJoystickNode) 
   return TJoydevLayout{{axisMap.begin(), axisMap.begin() + axes}, {buttonMap.begin(), buttonMap.begin() + buttons}};
 }
 
+bool StepUntil(const std::function<void()>& AStep, const std::function<bool()>& ADone,
+               std::chrono::milliseconds ATimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  for (;;) {
+    AStep();
+    if (ADone()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
 bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout) {
   const auto deadline = std::chrono::steady_clock::now() + ATimeout;
   while (!ADone()) {

@@ -125,6 +125,11 @@ struct TJoydevLayout {
 };
 std::optional<TJoydevLayout> ReadJoydevLayout(const std::string& AJoystickNode);
 
+// Runs AStep, then checks ADone, about every millisecond until ADone holds or ATimeout passes;
+// whether it holds. For a test that plays the main thread: AStep runs what was posted to it.
+bool StepUntil(const std::function<void()>& AStep, const std::function<bool()>& ADone,
+               std::chrono::milliseconds ATimeout);
+
 // Runs the Qt event loop until ADone holds or ATimeout passes; whether it holds.
 bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 3000ms);
 

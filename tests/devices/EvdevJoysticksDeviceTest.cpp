@@ -41,13 +41,7 @@ protected:
 
   // Runs the main thread's posts until ADone holds (up to 3 s); whether it holds.
   bool RunUntil(const std::function<bool()>& ADone) {
-    const auto until = std::chrono::steady_clock::now() + 3s;
-    for (;;) {
-      FMainThread.RunPending();
-      if (ADone()) return true;
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(1ms);
-    }
+    return StepUntil([this] { FMainThread.RunPending(); }, ADone, 3s);
   }
   const TDelivery* Last(decltype(TDelivery::Kind) AKind) const {
     for (auto at = FDelivered.rbegin(); at != FDelivered.rend(); ++at)
