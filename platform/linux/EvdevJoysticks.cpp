@@ -288,7 +288,7 @@ void TEvdevJoystickDevices::StartWatching(IMainThread& AMainThread) {
     if (product.isEmpty() || IsOwnDevice(identity) || !targets->Contains(product)) return lkDone;
     auto node = OpenNode(folder + QLatin1Char('/') + ANode);
     if (node.Ok()) {
-      poster->Post([this, product] { Appeared(product); });
+      poster->Post([this, product, joystickLike = IsJoystickLike(node.Value()->Caps)] { Appeared(product, joystickLike); });
       return lkDone;
     }
     if (node.Error().Code == TErrorCode::ecNotFound) return lkDone;  // gone again
@@ -307,9 +307,20 @@ void TEvdevJoystickDevices::StartWatching(IMainThread& AMainThread) {
   }
 }
 
-void TEvdevJoystickDevices::Appeared(const QString& AProduct) {
-  if (!FTargets->Contains(AProduct) || LiveReader(AProduct) != nullptr) return;
-  if (FSink.OnAppeared) FSink.OnAppeared(AProduct);
+void TEvdevJoystickDevices::Appeared(const QString& AProduct, bool AJoystickLike) {
+  if (!FTargets->Contains(AProduct) || !FSink.OnAppeared) return;
+  const auto live = std::find_if(FOpen.begin(), FOpen.end(), [&](const auto& AReader) {
+    return AReader->Product.compare(AProduct, Qt::CaseInsensitive) == 0 && AReader->IsLive();
+  });
+  if (live != FOpen.end()) {
+    // A HID device's nodes appear one by one, and its game controller node need not be the
+    // first: it replaces another node of its product that was opened in its place.
+    if (!AJoystickLike || IsJoystickLike((*live)->Node->Caps)) return;
+    FOpen.erase(live);
+  }
+  // A copy: the handler connects, and Connect replaces the sink it was called from.
+  const auto onAppeared = FSink.OnAppeared;
+  onAppeared(AProduct);
 }
 
 void TEvdevJoystickDevices::AppearedUnreadable(const QString& AProduct, const TError& AError) {

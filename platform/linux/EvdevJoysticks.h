@@ -34,7 +34,10 @@
 // gets its product; one that stays unreadable (udev sets permissions a
 // moment after the node appears, so it is retried for about 2 s) goes to
 // OnError once. Both are posted through the main thread and checked again
-// there, so a product whose reader is alive hears of neither. Main thread only.
+// there, so a product whose reader is alive hears of neither, with one
+// exception: a node that looks like a game controller appearing after
+// another node of its product was opened (a HID device's nodes appear one
+// by one) closes that reader and reports the product. Main thread only.
 class TEvdevJoystickDevices final : public IJoystickDevices {
 public:
   // AInputFolder holds the event nodes, ASysClassInput their sysfs entries;
@@ -57,7 +60,8 @@ private:
   // The reader of AProduct that still reads; nullptr when there is none.
   const TReader* LiveReader(const QString& AProduct) const;
   void StartWatching(IMainThread& AMainThread);
-  void Appeared(const QString& AProduct);
+  // A node of AProduct appeared and can be read; AJoystickLike: it looks like a game controller.
+  void Appeared(const QString& AProduct, bool AJoystickLike);
   void AppearedUnreadable(const QString& AProduct, const TError& AError);
 
   QString FInputFolder;

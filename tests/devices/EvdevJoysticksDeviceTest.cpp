@@ -169,6 +169,46 @@ TEST_F(TEvdevJoysticksDeviceTest, NothingIsDeliveredAfterCloseAll) {
   EXPECT_TRUE(Last(TDelivery::dButtons)->Buttons.Held[3]);
 }
 
+// A HID device's nodes appear one by one under one product name. Its keys-only node opened
+// first gives way to its game controller node when that appears; a further keys-only node
+// changes nothing.
+TEST_F(TEvdevReadTest, AProductsControllerNodeThatAppearsLaterReplacesItsOtherNode) {
+  TUinputDevice keys(FName);
+  keys.EnableKey(KEY_A);
+  if (auto error = keys.Create()) FAIL() << *error;
+  ASSERT_TRUE(FindInputDevice(FName));
+  TEvdevJoystickDevices devices;
+  std::vector<TJoystickDescription> reopened;
+  int appeared = 0;
+  FSink.OnAppeared = [&](const QString& AProduct) {
+    ++appeared;
+    for (auto& device : devices.Connect({AProduct}, FMainThread, FSink)) reopened.push_back(std::move(device));
+  };
+  const auto opened = devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(opened[0].Axes[0].Exists) << "the keys-only node, the only one yet";
+
+  TUinputDevice stick(FName);
+  stick.EnableKey(BTN_TRIGGER);
+  stick.EnableAbs(ABS_X, -512, 511);
+  stick.EnableAbs(ABS_Y, -512, 511);
+  if (auto error = stick.Create()) FAIL() << *error;
+  ASSERT_TRUE(RunUntil([&] { return !reopened.empty(); }));
+  ASSERT_EQ(reopened.size(), 1u);
+  EXPECT_TRUE(reopened[0].Axes[0].Exists && reopened[0].Axes[1].Exists);
+  stick.Emit(EV_KEY, BTN_TRIGGER, 1);
+  EXPECT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons) != nullptr && Last(TDelivery::dButtons)->Buttons.Held[0]; }))
+      << "read from the controller node now";
+
+  TUinputDevice moreKeys(FName);
+  moreKeys.EnableKey(KEY_B);
+  if (auto error = moreKeys.Create()) FAIL() << *error;
+  std::this_thread::sleep_for(500ms);
+  FMainThread.RunPending();
+  EXPECT_EQ(appeared, 1);
+  devices.CloseAll();
+}
+
 // The kernel's own HID mapping of a joystick's report descriptor: usages X .. Wheel become
 // the nine axes, button usages the same button numbers, the hat switch its eight directions.
 TEST_F(TEvdevReadTest, AUhidJoystickReadsEveryAxisButtonsAndHat) {
