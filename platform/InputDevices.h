@@ -72,8 +72,9 @@ public:
   // AMainThread, axis readings folded (a newer one replaces an undelivered
   // one). Already open ones stay as they are and are not listed again,
   // except one whose device went away: it is closed (nothing it read is
-  // delivered afterwards) and its product opened afresh. The targets add up
-  // until CloseAll; the sink of the last call hears of them.
+  // delivered afterwards; its OnUnplugged, if not delivered yet, is called
+  // from within Connect instead) and its product opened afresh. The targets
+  // add up until CloseAll; the sink of the last call hears of them.
   virtual std::vector<TJoystickDescription> Connect(const QStringList& ATargets, IMainThread& AMainThread,
                                                     TJoystickSink ASink) = 0;
   // Closes every open controller and forgets the targets; nothing open is

@@ -120,6 +120,7 @@ struct TEvdevJoystickDevices::TReader {
   std::unique_ptr<TOpenNode> Node;
   int Wake = -1;  // eventfd: written once to end the reader
   std::atomic<bool> Ended{false};  // set by the reader when its device went away
+  bool UnplugDelivered = false;    // main thread: its OnUnplugged ran
   std::unique_ptr<TFoldingPoster<TJoystickValues>> Poster;
   std::thread Thread;
 
@@ -332,10 +333,17 @@ std::vector<TJoystickDescription> TEvdevJoystickDevices::Connect(const QStringLi
                                                                  TJoystickSink ASink) {
   FSink = ASink;
   FTargets->Add(ATargets);
-  // A reader that ended holds a node that is gone: its product is opened afresh below.
+  // A reader that ended holds a node that is gone: it is closed and its product opened afresh
+  // below. Closing cuts an unplug still on its way, so that one is told here, before any
+  // reading of a new node.
+  QStringList unplugged;
   std::erase_if(FOpen, [&](const auto& AReader) {
-    return ATargets.contains(AReader->Product, Qt::CaseInsensitive) && !AReader->IsLive();
+    if (!ATargets.contains(AReader->Product, Qt::CaseInsensitive) || AReader->IsLive()) return false;
+    if (!AReader->UnplugDelivered) unplugged << AReader->Product;
+    return true;
   });
+  if (ASink.OnUnplugged)
+    for (const QString& product : unplugged) ASink.OnUnplugged(product);
   // Before the scan: a node that appears after it is reported, not missed.
   if (!FWatcher && !ATargets.isEmpty()) StartWatching(AMainThread);
 
@@ -390,8 +398,14 @@ std::vector<TJoystickDescription> TEvdevJoystickDevices::Connect(const QStringLi
         AMainThread, [onValues = ASink.OnValues, name = product.Name](const TJoystickValues& AValues) {
           if (onValues) onValues(name, AValues);
         });
+    TJoystickSink readerSink = ASink;
+    // Runs only while the reader exists: its poster, which delivers it, goes with it.
+    readerSink.OnUnplugged = [raw = reader.get(), onUnplugged = ASink.OnUnplugged](const QString& AProduct) {
+      raw->UnplugDelivered = true;
+      if (onUnplugged) onUnplugged(AProduct);
+    };
     auto loop = std::make_unique<TReadLoop>(product.Name, reader->Node->Device, reader->Node->Fd, reader->Wake, reader->Ended, layout,
-                                            *reader->Poster, ASink);
+                                            *reader->Poster, std::move(readerSink));
     reader->Thread = std::thread([loop = std::move(loop)] { loop->Run(); });
     opened.push_back(Describe(layout, product.Name));
     FOpen.push_back(std::move(reader));

@@ -169,6 +169,24 @@ TEST_F(TEvdevJoysticksDeviceTest, NothingIsDeliveredAfterCloseAll) {
   EXPECT_TRUE(Last(TDelivery::dButtons)->Buttons.Held[3]);
 }
 
+// A Connect that comes between the unplug and its delivery (a late report of the node
+// appearing, say) closes the reader, which cuts what it posted: the unplug is told anyway,
+// once, and nothing is opened in its place.
+TEST_F(TEvdevJoysticksDeviceTest, AnUnplugNotYetDeliveredIsToldByTheNextConnect) {
+  TEvdevJoystickDevices devices;
+  ASSERT_EQ(devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink).size(), 1u);
+  ASSERT_TRUE(RunUntil([&] { return Last(TDelivery::dButtons) != nullptr; }));
+  FStick.reset();
+  EXPECT_TRUE(devices.Connect({QString::fromStdString(FName)}, FMainThread, FSink).empty());
+  std::this_thread::sleep_for(200ms);
+  FMainThread.RunPending();
+  EXPECT_EQ(std::count_if(FDelivered.begin(), FDelivered.end(),
+                          [](const TDelivery& A) { return A.Kind == TDelivery::dUnplugged; }),
+            1);
+  EXPECT_EQ(FDelivered.back().Kind, TDelivery::dUnplugged);
+  devices.CloseAll();
+}
+
 // A HID device's nodes appear one by one under one product name. Its keys-only node opened
 // first gives way to its game controller node when that appears; a further keys-only node
 // changes nothing.
