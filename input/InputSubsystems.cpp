@@ -29,6 +29,7 @@ TJoystickInput::~TJoystickInput() { *FSelf = nullptr; }
 
 void TJoystickInput::CloseAll() {
   if (FDevices != nullptr) FDevices->CloseAll();
+  FTargets.clear();
   const bool had = !FList.empty();
   FList.clear();
   if (had && FOnDevicesChanged) FOnDevicesChanged();
@@ -36,6 +37,20 @@ void TJoystickInput::CloseAll() {
 
 int TJoystickInput::Connect(const QStringList& ATargets) {
   if (FDevices == nullptr || FMainThread == nullptr) return int(FList.size());
+  for (const QString& target : ATargets)
+    if (!FTargets.contains(target, Qt::CaseInsensitive)) FTargets << target;
+  Open(ATargets);
+  return int(FList.size());
+}
+
+void TJoystickInput::Appeared(const QString& AProduct) {
+  // Removed since: not to be connected. The platform reports only a product
+  // whose device is not open or went away, even if its unplug is still queued.
+  if (!FTargets.contains(AProduct, Qt::CaseInsensitive)) return;
+  Open({AProduct});
+}
+
+void TJoystickInput::Open(const QStringList& ATargets) {
   TJoystickSink sink;
   // The readings come through the main thread and may still be queued when this object goes.
   sink.OnValues = [self = FSelf](const QString& AProduct, const TJoystickValues& AValues) {
@@ -47,13 +62,24 @@ int TJoystickInput::Connect(const QStringList& ATargets) {
   sink.OnUnplugged = [self = FSelf](const QString& AProduct) {
     if (*self != nullptr) (*self)->Unplugged(AProduct);
   };
+  sink.OnAppeared = [self = FSelf](const QString& AProduct) {
+    if (*self != nullptr) (*self)->Appeared(AProduct);
+  };
   // Not only in debug mode: a device the profile names and that cannot be read is the user's to fix.
   sink.OnError = [self = FSelf](const TError& AError) {
     if (*self != nullptr && (*self)->FOnLog) (*self)->FOnLog(TLogType::ltDevice, QStringLiteral("**Unable to connect ") + AError.Message);
   };
   std::vector<QString> connected;
   for (const TJoystickDescription& device : FDevices->Connect(ATargets, *FMainThread, std::move(sink))) {
-    if (Find(device.Product) != nullptr) continue;  // one per product name
+    if (const auto stale = std::find_if(FList.begin(), FList.end(),
+                                        [&](const auto& AEntry) { return SameProduct(AEntry->Product, device.Product); });
+        stale != FList.end()) {
+      // The platform opened it afresh, so this entry's device went away: what
+      // it held is dropped as for an unplug not heard of yet, and nothing fires.
+      if ((*stale)->Active) Unplugged((*stale)->Product);
+      FList.erase(stale);
+      if (FOnDevicesChanged) FOnDevicesChanged();  // nothing may keep pointing into its shaper
+    }
     if (FOnLog) FOnLog(TLogType::ltDevice, QStringLiteral("Connecting to ") + device.Product + QStringLiteral("..."));
     auto joystick = std::make_unique<TJoystick>();
     joystick->Product = device.Product;
@@ -81,11 +107,11 @@ int TJoystickInput::Connect(const QStringList& ATargets) {
   if (!connected.empty() && FOnDevicesChanged) FOnDevicesChanged();
   for (const QString& product : connected)
     if (FOnConnected) FOnConnected(product);
-  return int(FList.size());
 }
 
 void TJoystickInput::RemoveDevice(const QString& AProduct) {
   if (FOnLog) FOnLog(TLogType::ltDevice, QStringLiteral("Removing device: ") + AProduct + QStringLiteral("..."));
+  FTargets.removeIf([&](const QString& ATarget) { return SameProduct(ATarget, AProduct); });
   const auto at = std::find_if(FList.begin(), FList.end(), [&](const auto& AEntry) { return SameProduct(AEntry->Product, AProduct); });
   if (at != FList.end()) {
     FList.erase(at);

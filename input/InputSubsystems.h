@@ -45,14 +45,17 @@ public:
   TJoystickInput(const TJoystickInput&) = delete;
   TJoystickInput& operator=(const TJoystickInput&) = delete;
 
-  // Closes and forgets every device.
+  // Closes and forgets every device and every target.
   void CloseAll();
   // Connects the present devices among ATargets (product names) that are
   // not connected yet, with the connection defaults (smoothing off, depth
   // 2), each logged and raised through FOnConnected; returns how many are
-  // connected now.
+  // connected now. The targets add up until CloseAll: one of them that the
+  // platform reports plugged (back) in later is connected the same way by
+  // itself, only that one, its unplugged entry replaced.
   int Connect(const QStringList& ATargets);
-  // Forgets the device AProduct (logged); its readings are ignored from now on.
+  // Forgets the device AProduct (logged) and no longer targets it; its
+  // readings are ignored from now on.
   void RemoveDevice(const QString& AProduct);
   // The devices present that may be added (IJoystickDevices::ListCandidates).
   QStringList ListCandidates(bool AFilterLikelyJoysticks) const;
@@ -117,6 +120,9 @@ private:
   void Values(const QString& AProduct, const TJoystickValues& AValues);
   void Buttons(const QString& AProduct, const TJoystickButtons& AButtons);
   void Unplugged(const QString& AProduct);
+  void Appeared(const QString& AProduct);
+  // Opens the present ones of ATargets through the platform and lists them.
+  void Open(const QStringList& ATargets);
   void Evaluate(TJoystick& AJoystick, const std::array<std::int64_t, TJoyMotion::AxisCount>& ARaw);
   void DebugLog(const QString& AText);
 
@@ -124,6 +130,7 @@ private:
   IMainThread* FMainThread;
   ITimerFactory* FTimers;
   std::vector<std::unique_ptr<TJoystick>> FList;  // sorted by product, letter case ignored
+  QStringList FTargets;                           // every target since CloseAll, less the removed ones
   QString FSelectedDevice;
   bool FDebug = false;
   // Shared with the device callbacks, which may still be queued when this object goes.

@@ -52,8 +52,13 @@ struct TJoystickSink {
   // The buttons or the hat changed; never folded, and every earlier value is delivered first.
   std::function<void(const QString& AProduct, const TJoystickButtons& AButtons)> OnButtons;
   std::function<void(const QString& AProduct)> OnUnplugged;  // the device went away; nothing follows
+  // A target that is not open, or whose device went away, can be read again
+  // (plugged back in, or in for the first time): a Connect naming it now
+  // opens it. Back-ends that cannot tell never call it.
+  std::function<void(const QString& AProduct)> OnAppeared;
   // A present target could not be opened: the call, the node and the
-  // system's reason. Called from within Connect.
+  // system's reason. Called from within Connect, or for a target that
+  // appeared but stayed unreadable.
   std::function<void(const TError& AError)> OnError;
 };
 
@@ -65,11 +70,15 @@ public:
   // (letter case ignored; at most one per product name, the first found)
   // and returns their descriptions. Their readings reach ASink through
   // AMainThread, axis readings folded (a newer one replaces an undelivered
-  // one). Already open ones stay as they are and are not listed again.
+  // one). Already open ones stay as they are and are not listed again,
+  // except one whose device went away: it is closed (nothing it read is
+  // delivered afterwards; its OnUnplugged, if not delivered yet, is called
+  // from within Connect instead) and its product opened afresh. The targets
+  // add up until CloseAll; the sink of the last call hears of them.
   virtual std::vector<TJoystickDescription> Connect(const QStringList& ATargets, IMainThread& AMainThread,
                                                     TJoystickSink ASink) = 0;
-  // Closes every open controller; nothing open is fine. Nothing it read
-  // is delivered afterwards.
+  // Closes every open controller and forgets the targets; nothing open is
+  // fine. Nothing it read or saw appear is delivered afterwards.
   virtual void CloseAll() = 0;
   // The product names of the devices present that the user may add: ones
   // this user can read, the program's own virtual devices left out; with

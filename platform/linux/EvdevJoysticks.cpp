@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -117,6 +119,8 @@ struct TEvdevJoystickDevices::TReader {
   QString Product;
   std::unique_ptr<TOpenNode> Node;
   int Wake = -1;  // eventfd: written once to end the reader
+  std::atomic<bool> Ended{false};  // set by the reader when its device went away
+  bool UnplugDelivered = false;    // main thread: its OnUnplugged ran
   std::unique_ptr<TFoldingPoster<TJoystickValues>> Poster;
   std::thread Thread;
 
@@ -133,6 +137,32 @@ struct TEvdevJoystickDevices::TReader {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(Wake, &one, sizeof one);
   }
+  // False once the device went away, even when the reader has not noticed yet.
+  bool IsLive() const {
+    if (Ended) return false;
+    pollfd descriptor{Node->Fd, POLLIN, 0};
+    return poll(&descriptor, 1, 0) >= 0 && (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+  }
+};
+
+struct TEvdevJoystickDevices::TTargets {
+  void Add(const QStringList& AProducts) {
+    const std::lock_guard lock(Lock);
+    for (const QString& product : AProducts)
+      if (!Names.contains(product, Qt::CaseInsensitive)) Names << product;
+  }
+  bool Contains(const QString& AProduct) const {
+    const std::lock_guard lock(Lock);
+    return Names.contains(AProduct, Qt::CaseInsensitive);
+  }
+  void Clear() {
+    const std::lock_guard lock(Lock);
+    Names.clear();
+  }
+
+private:
+  mutable std::mutex Lock;
+  QStringList Names;
 };
 
 namespace {
@@ -141,10 +171,10 @@ namespace {
 // poster (both outlive it) and posts only copies.
 class TReadLoop {
 public:
-  TReadLoop(QString AProduct, libevdev* ADevice, int AFd, int AWake, TEvdevLayout ALayout,
+  TReadLoop(QString AProduct, libevdev* ADevice, int AFd, int AWake, std::atomic<bool>& AEnded, TEvdevLayout ALayout,
             TFoldingPoster<TJoystickValues>& APoster, TJoystickSink ASink)
-      : FProduct(std::move(AProduct)), FDevice(ADevice), FFd(AFd), FWake(AWake), FState(std::move(ALayout)),
-        FPoster(APoster), FSink(std::move(ASink)) {}
+      : FProduct(std::move(AProduct)), FDevice(ADevice), FFd(AFd), FWake(AWake), FEnded(AEnded),
+        FState(std::move(ALayout)), FPoster(APoster), FSink(std::move(ASink)) {}
 
   void Run() {
     DeliverStartingState();
@@ -221,12 +251,14 @@ private:
   }
 
   void Gone() {
+    FEnded = true;
     if (FSink.OnUnplugged) FPoster.Post([onUnplugged = FSink.OnUnplugged, product = FProduct] { onUnplugged(product); });
   }
 
   const QString FProduct;
   libevdev* const FDevice;
   const int FFd, FWake;
+  std::atomic<bool>& FEnded;
   TEvdevJoystickState FState;
   TFoldingPoster<TJoystickValues>& FPoster;
   const TJoystickSink FSink;
@@ -235,17 +267,90 @@ private:
 }  // namespace
 
 TEvdevJoystickDevices::TEvdevJoystickDevices(QString AInputFolder, QString ASysClassInput)
-    : FInputFolder(std::move(AInputFolder)), FSysClassInput(std::move(ASysClassInput)) {}
+    : FInputFolder(std::move(AInputFolder)), FSysClassInput(std::move(ASysClassInput)),
+      FTargets(std::make_shared<TTargets>()) {}
 
 TEvdevJoystickDevices::~TEvdevJoystickDevices() { CloseAll(); }
 
-bool TEvdevJoystickDevices::IsOpen(const QString& AProduct) const {
-  return std::any_of(FOpen.begin(), FOpen.end(),
-                     [&](const auto& AReader) { return AReader->Product.compare(AProduct, Qt::CaseInsensitive) == 0; });
+const TEvdevJoystickDevices::TReader* TEvdevJoystickDevices::LiveReader(const QString& AProduct) const {
+  for (const auto& reader : FOpen)
+    if (reader->Product.compare(AProduct, Qt::CaseInsensitive) == 0 && reader->IsLive()) return reader.get();
+  return nullptr;
+}
+
+void TEvdevJoystickDevices::StartWatching(IMainThread& AMainThread) {
+  FWatchPoster = std::make_unique<TFoldingPoster<int>>(AMainThread, [](int) {});
+  // The watcher thread borrows the poster (stopped before it is cut) and posts only copies.
+  auto look = [folder = FInputFolder, classes = FSysClassInput, targets = FTargets, poster = FWatchPoster.get(),
+               this](const QString& ANode, bool ALastTry) {
+    using enum TInputFolderWatcher::TLook;
+    const TEvdevIdentity identity = ReadIdentity(classes, ANode);
+    const QString product = ProductString(identity);
+    if (product.isEmpty() || IsOwnDevice(identity) || !targets->Contains(product)) return lkDone;
+    auto node = OpenNode(folder + QLatin1Char('/') + ANode);
+    if (node.Ok()) {
+      poster->Post([this, product, joystickLike = IsJoystickLike(node.Value()->Caps)] { Appeared(product, joystickLike); });
+      return lkDone;
+    }
+    if (node.Error().Code == TErrorCode::ecNotFound) return lkDone;  // gone again
+    if (!ALastTry) return lkRetry;  // most likely udev has not given it its permissions yet
+    poster->Post([this, product, error = node.Error()] { AppearedUnreadable(product, error); });
+    return lkDone;
+  };
+  auto watcher = TInputFolderWatcher::Start(FInputFolder, std::move(look));
+  if (watcher.Ok()) {
+    FWatcher = std::move(watcher.Value());
+  } else if (FSink.OnError) {
+    TError error = watcher.Error();
+    error.Message = FInputFolder + QStringLiteral(" is not watched, a device plugged in is connected only by the next "
+                                                  "reconnect: ") + error.Message;
+    FSink.OnError(error);
+  }
+}
+
+void TEvdevJoystickDevices::Appeared(const QString& AProduct, bool AJoystickLike) {
+  if (!FTargets->Contains(AProduct) || !FSink.OnAppeared) return;
+  const auto live = std::find_if(FOpen.begin(), FOpen.end(), [&](const auto& AReader) {
+    return AReader->Product.compare(AProduct, Qt::CaseInsensitive) == 0 && AReader->IsLive();
+  });
+  if (live != FOpen.end()) {
+    // A HID device's nodes appear one by one, and its game controller node need not be the
+    // first: it replaces another node of its product that was opened in its place.
+    if (!AJoystickLike || IsJoystickLike((*live)->Node->Caps)) return;
+    FOpen.erase(live);
+  }
+  // A copy: the handler connects, and Connect replaces the sink it was called from.
+  const auto onAppeared = FSink.OnAppeared;
+  onAppeared(AProduct);
+}
+
+void TEvdevJoystickDevices::AppearedUnreadable(const QString& AProduct, const TError& AError) {
+  if (!FTargets->Contains(AProduct) || LiveReader(AProduct) != nullptr) return;
+  if (FSink.OnError) FSink.OnError({AError.Code, AProduct + QStringLiteral(": ") + AError.Message});
 }
 
 std::vector<TJoystickDescription> TEvdevJoystickDevices::Connect(const QStringList& ATargets, IMainThread& AMainThread,
                                                                  TJoystickSink ASink) {
+  FSink = ASink;
+  FTargets->Add(ATargets);
+  // A reader that ended holds a node that is gone: it is closed and its product opened afresh
+  // below. Closing cuts an unplug still on its way, so that one is told here, before any
+  // reading of a new node.
+  QStringList unplugged;
+  std::erase_if(FOpen, [&](const auto& AReader) {
+    if (!ATargets.contains(AReader->Product, Qt::CaseInsensitive) || AReader->IsLive()) return false;
+    if (!AReader->UnplugDelivered) unplugged << AReader->Product;
+    return true;
+  });
+  if (ASink.OnUnplugged)
+    for (const QString& product : unplugged) ASink.OnUnplugged(product);
+  // Before the scan: a node that appears after it is reported, not missed.
+  if (!FWatcher && !ATargets.isEmpty()) StartWatching(AMainThread);
+
+  const auto isOpen = [&](const QString& AProduct) {
+    return std::any_of(FOpen.begin(), FOpen.end(),
+                       [&](const auto& AReader) { return AReader->Product.compare(AProduct, Qt::CaseInsensitive) == 0; });
+  };
   // The nodes of each targeted product, in the order the products were first found.
   struct TProduct {
     QString Name;
@@ -256,7 +361,7 @@ std::vector<TJoystickDescription> TEvdevJoystickDevices::Connect(const QStringLi
   for (const QString& nodeName : EventNodes(FInputFolder)) {
     const TEvdevIdentity identity = ReadIdentity(FSysClassInput, nodeName);
     const QString product = ProductString(identity);
-    if (product.isEmpty() || IsOwnDevice(identity) || !ATargets.contains(product, Qt::CaseInsensitive) || IsOpen(product))
+    if (product.isEmpty() || IsOwnDevice(identity) || !ATargets.contains(product, Qt::CaseInsensitive) || isOpen(product))
       continue;
     auto entry = std::find_if(products.begin(), products.end(),
                               [&](const TProduct& AEntry) { return AEntry.Name.compare(product, Qt::CaseInsensitive) == 0; });
@@ -293,8 +398,14 @@ std::vector<TJoystickDescription> TEvdevJoystickDevices::Connect(const QStringLi
         AMainThread, [onValues = ASink.OnValues, name = product.Name](const TJoystickValues& AValues) {
           if (onValues) onValues(name, AValues);
         });
-    auto loop = std::make_unique<TReadLoop>(product.Name, reader->Node->Device, reader->Node->Fd, reader->Wake, layout,
-                                            *reader->Poster, ASink);
+    TJoystickSink readerSink = ASink;
+    // Runs only while the reader exists: its poster, which delivers it, goes with it.
+    readerSink.OnUnplugged = [raw = reader.get(), onUnplugged = ASink.OnUnplugged](const QString& AProduct) {
+      raw->UnplugDelivered = true;
+      if (onUnplugged) onUnplugged(AProduct);
+    };
+    auto loop = std::make_unique<TReadLoop>(product.Name, reader->Node->Device, reader->Node->Fd, reader->Wake, reader->Ended, layout,
+                                            *reader->Poster, std::move(readerSink));
     reader->Thread = std::thread([loop = std::move(loop)] { loop->Run(); });
     opened.push_back(Describe(layout, product.Name));
     FOpen.push_back(std::move(reader));
@@ -303,6 +414,10 @@ std::vector<TJoystickDescription> TEvdevJoystickDevices::Connect(const QStringLi
 }
 
 void TEvdevJoystickDevices::CloseAll() {
+  // The watcher first, then its poster: nothing it saw is delivered afterwards.
+  FWatcher.reset();
+  FWatchPoster.reset();
+  FTargets->Clear();
   // Every reader is told first, so they all end together rather than one after another.
   for (const auto& reader : FOpen)
     if (reader->Thread.joinable()) reader->Stop();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/FoldingPoster.h"
 #include "platform/InputDevices.h"
+#include "platform/linux/InputFolderWatcher.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +25,19 @@
 // throttle reads at once), then one reading per frame (SYN_REPORT): axis
 // values folded, button and hat changes posted behind the frame's values. A
 // controller that goes away posts OnUnplugged once and its reader ends; it
-// stays open (and is not opened again) until CloseAll. Main thread only.
+// stays open until CloseAll or until a Connect names its product again,
+// which closes it and opens the product's present node.
+//
+// From the first Connect until CloseAll the input folder is watched (one
+// thread, TInputFolderWatcher): when a node of a target appears that is not
+// open, or whose reader ended, and it can be read, the sink's OnAppeared
+// gets its product; one that stays unreadable (udev sets permissions a
+// moment after the node appears, so it is retried for about 2 s) goes to
+// OnError once. Both are posted through the main thread and checked again
+// there, so a product whose reader is alive hears of neither, with one
+// exception: a node that looks like a game controller appearing after
+// another node of its product was opened (a HID device's nodes appear one
+// by one) closes that reader and reports the product. Main thread only.
 class TEvdevJoystickDevices final : public IJoystickDevices {
 public:
   // AInputFolder holds the event nodes, ASysClassInput their sysfs entries;
@@ -40,11 +54,22 @@ public:
   QStringList ListCandidates(bool AFilterLikelyJoysticks) const override;
 
   struct TReader;
+  struct TTargets;
 
 private:
-  bool IsOpen(const QString& AProduct) const;
+  // The reader of AProduct that still reads; nullptr when there is none.
+  const TReader* LiveReader(const QString& AProduct) const;
+  void StartWatching(IMainThread& AMainThread);
+  // A node of AProduct appeared and can be read; AJoystickLike: it looks like a game controller.
+  void Appeared(const QString& AProduct, bool AJoystickLike);
+  void AppearedUnreadable(const QString& AProduct, const TError& AError);
 
   QString FInputFolder;
   QString FSysClassInput;
   std::vector<std::unique_ptr<TReader>> FOpen;
+  // Every target named since CloseAll, shared with the watcher thread.
+  std::shared_ptr<TTargets> FTargets;
+  TJoystickSink FSink;  // the last Connect's
+  std::unique_ptr<TFoldingPoster<int>> FWatchPoster;  // the watcher's way to the main thread; cut at CloseAll
+  std::unique_ptr<TInputFolderWatcher> FWatcher;       // after the poster: stopped before the poster is cut
 };

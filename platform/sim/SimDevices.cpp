@@ -1,6 +1,7 @@
 #include "platform/sim/SimDevices.h"
 
 #include <algorithm>
+#include <iterator>
 
 TSimJoystickDevices::~TSimJoystickDevices() { CloseAll(); }
 
@@ -9,6 +10,20 @@ std::vector<TJoystickDescription> TSimJoystickDevices::Connect(const QStringList
   std::vector<TJoystickDescription> opened;
   if (ASink.OnError)
     for (const TError& error : ConnectErrors) ASink.OnError(error);
+  for (const QString& target : ATargets)
+    if (!FTargets.contains(target, Qt::CaseInsensitive)) FTargets << target;
+  FOnAppeared = ASink.OnAppeared;
+  if (!FAppearPoster) FAppearPoster = std::make_unique<TFoldingPoster<int>>(AMainThread, [](int) {});
+  std::vector<TOpen> unplugged;
+  {
+    const std::lock_guard lock(FLock);
+    const auto at = std::stable_partition(FOpen.begin(), FOpen.end(), [&](const TOpen& AOpen) {
+      return !(AOpen.Unplugged && ATargets.contains(AOpen.Product, Qt::CaseInsensitive));
+    });
+    std::move(at, FOpen.end(), std::back_inserter(unplugged));
+    FOpen.erase(at, FOpen.end());
+  }
+  unplugged.clear();  // outside the lock: what they posted and was not delivered is cut
   for (const TJoystickDescription& device : FPresent) {
     if (!ATargets.contains(device.Product, Qt::CaseInsensitive) || IsOpen(device.Product)) continue;
     auto poster = std::make_unique<TFoldingPoster<TJoystickValues>>(
@@ -33,6 +48,9 @@ void TSimJoystickDevices::CloseAll() {
   }
   // Destroyed outside the lock, on the main thread: their undelivered posts are cut.
   closing.clear();
+  FAppearPoster.reset();
+  FOnAppeared = nullptr;
+  FTargets.clear();
   Note(QStringLiteral("joysticks: close"));
 }
 
@@ -67,9 +85,25 @@ void TSimJoystickDevices::FeedButtons(const QString& AProduct, const TJoystickBu
 void TSimJoystickDevices::Unplug(const QString& AProduct) {
   std::erase_if(FPresent, [&](const TJoystickDescription& ADevice) { return ADevice.Product == AProduct; });
   const std::lock_guard lock(FLock);
-  for (TOpen& open : FOpen)
-    if (open.Product == AProduct && open.OnUnplugged)
+  for (TOpen& open : FOpen) {
+    if (open.Product != AProduct) continue;
+    open.Unplugged = true;
+    if (open.OnUnplugged)
       open.Poster->Post([onUnplugged = open.OnUnplugged, product = open.Product] { onUnplugged(product); });
+  }
+}
+
+void TSimJoystickDevices::Replug(TJoystickDescription ADevice) {
+  const QString product = ADevice.Product;
+  std::erase_if(FPresent, [&](const TJoystickDescription& APresent) { return APresent.Product == product; });
+  FPresent.push_back(std::move(ADevice));
+  if (!FTargets.contains(product, Qt::CaseInsensitive) || !FAppearPoster || !FOnAppeared) return;
+  {
+    const std::lock_guard lock(FLock);
+    for (const TOpen& open : FOpen)
+      if (open.Product.compare(product, Qt::CaseInsensitive) == 0 && !open.Unplugged) return;
+  }
+  FAppearPoster->Post([onAppeared = FOnAppeared, product] { onAppeared(product); });
 }
 
 bool TSimJoystickDevices::IsOpen(const QString& AProduct) const {

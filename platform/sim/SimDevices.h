@@ -48,6 +48,11 @@ public:
   // The controller is pulled out: an open one reports it after its last
   // reading. Main thread.
   void Unplug(const QString& AProduct);
+  // The controller is plugged (back) in: declared as present and, when it
+  // is a target since the last CloseAll that is not open or was unplugged,
+  // reported to the sink's OnAppeared, behind everything posted so far.
+  // Main thread.
+  void Replug(TJoystickDescription ADevice);
   bool IsOpen(const QString& AProduct) const;
   // Reported to the sink's OnError by every Connect, as devices that cannot be read.
   std::vector<TError> ConnectErrors;
@@ -58,9 +63,13 @@ private:
     std::unique_ptr<TFoldingPoster<TJoystickValues>> Poster;
     std::function<void(const QString&, const TJoystickButtons&)> OnButtons;
     std::function<void(const QString&)> OnUnplugged;
+    bool Unplugged = false;
   };
   std::vector<TJoystickDescription> FPresent;  // main thread
   QStringList FOthers;                         // main thread
+  QStringList FTargets;                        // main thread: every target since CloseAll
+  std::function<void(const QString&)> FOnAppeared;             // main thread
+  std::unique_ptr<TFoldingPoster<int>> FAppearPoster;          // main thread; cut at CloseAll
   mutable std::mutex FLock;                    // Feed runs on workers: guards FOpen
   std::vector<TOpen> FOpen;
 };

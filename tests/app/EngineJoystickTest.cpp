@@ -293,4 +293,93 @@ TEST_F(EngineJoystickTest, SmoothingSettlesEvery30msWhileTheStickRests) {
   EXPECT_EQ(Digital.size(), settled);
 }
 
+// Pulled out while it holds a mapped button and a button with a release trigger, then
+// plugged back in: the engine connects it by itself, as a reconnect would.
+TEST_F(EngineJoystickTest, APluggedBackDeviceReconnectsByItselfWithWhatTheProfileStores) {
+  TSKWProfile& profile = *Engine.Profiles().Current();
+  for (const auto& [name, source] : {std::pair{"Fire", "BUTTON_DOWN"}, std::pair{"Let go", "BUTTON_UP"}}) {
+    ASSERT_TRUE(Engine.Scripts().NewMacro(QString::fromLatin1(name)).Ok);
+    const int macro = profile.Macros.List.IndexOf(QString::fromLatin1(name));
+    Engine.Scripts().AddScriptLines(macro, -1, {QStringLiteral("PAUSE") + QChar(1) + QStringLiteral("60000")});
+    profile.AddTrigger(macro, QString::fromLatin1(source), QStringLiteral("[Pad].B01"), true);
+  }
+  Engine.Dispatch().TriggersChanged();
+  TDeviceAxisGroup outputs = Engine.OutputAxisGroup();
+  outputs.ButtonList()[4].SourceKey = QStringLiteral("[Pad].B03");  // output button 5
+  outputs.ButtonList()[4].ButtonSourceNum = 3;
+  Engine.ApplyOutputSources(outputs);
+  profile.Devices.List[0].Smoothing = true;  // as the Edit dialog stores them
+  profile.Devices.List[0].SmoothingDepth = 4;
+
+  auto started = [this, seen = Engine.LogLines().Lines().size()]() mutable {
+    QStringList names;
+    for (const QString& line : Engine.LogLines().Lines().mid(seen))
+      if (line.startsWith(QStringLiteral("SCRIPT> Running Macro: "))) names << line.mid(23);
+    seen = Engine.LogLines().Lines().size();
+    return names;
+  };
+  const auto press = [this](std::initializer_list<int> AButtons) {
+    TJoystickButtons buttons;
+    for (int button : AButtons) buttons.Held.set(std::size_t(button - 1));
+    Sim.Joysticks->FeedButtons(QStringLiteral("Pad"), buttons);
+    MainThread.RunPending();
+  };
+  press({1});
+  press({1, 3});
+  EXPECT_EQ(started(), QStringList{QStringLiteral("Fire")});
+  EXPECT_TRUE(LastJoyReport().ButtonPressed(5));
+
+  Sim.Joysticks->Unplug(QStringLiteral("Pad"));
+  MainThread.RunPending();
+  EXPECT_FALSE(LastJoyReport().ButtonPressed(5)) << "the output it held is let go";
+  EXPECT_TRUE(started().isEmpty()) << "and no release fires a trigger";
+  Engine.Macros().TerminateAllTasks();
+  MainThread.RunPending();
+  ASSERT_FALSE(Engine.Macros().IsMacroRunning(QStringLiteral("Fire")));
+
+  const qsizetype before = Engine.LogLines().Lines().size();
+  TJoystickDescription pad;
+  pad.Product = QStringLiteral("Pad");
+  pad.Axes[0] = {true, 1000};
+  Sim.Joysticks->Replug(pad);
+  MainThread.RunPending();
+  QStringList deviceLines;
+  for (const QString& line : Engine.LogLines().Lines().mid(before))
+    if (line.startsWith(QStringLiteral("DEVICES> "))) deviceLines << line;
+  EXPECT_EQ(deviceLines, (QStringList{"DEVICES> Connecting to Pad...", "DEVICES> Connected."}));
+  EXPECT_TRUE(Engine.Joysticks().IsActive(QStringLiteral("Pad")));
+  EXPECT_EQ(Engine.Joysticks().Products(), QStringList{QStringLiteral("Pad")}) << "replaced, not listed twice";
+  EXPECT_EQ(Sim.Journal.filter(QStringLiteral("joysticks: connect")).size(), 2);
+
+  // Its stored smoothing (depth 4: 600, 600, 600, 0 average 450; depth 2 would give 300) and
+  // its current curve group (halving X).
+  Digital.clear();
+  for (int i = 0; i < 3; ++i) FeedFromWorker({600, 0, 0, 0, 0, 0, 0, 0, 0});
+  FeedFromWorker({0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(Digital.size(), 4u);
+  EXPECT_EQ(Digital.back().second[0], 225);
+
+  press({1});
+  EXPECT_EQ(started(), QStringList{QStringLiteral("Fire")});
+  Engine.Macros().TerminateAllTasks();
+}
+
+// A replug heard of after the device was removed from the profile, or after the devices were
+// closed, connects nothing.
+TEST_F(EngineJoystickTest, AReplugOfADeviceNoLongerTargetedConnectsNothing) {
+  TJoystickDescription pad;
+  pad.Product = QStringLiteral("Pad");
+  Sim.Joysticks->Unplug(QStringLiteral("Pad"));
+  MainThread.RunPending();
+  Sim.Joysticks->Replug(pad);  // queued behind ...
+  Engine.Joysticks().RemoveDevice(QStringLiteral("Pad"));  // ... what the user does first
+  MainThread.RunPending();
+  EXPECT_TRUE(Engine.Joysticks().Products().isEmpty());
+  Engine.Joysticks().CloseAll();
+  Sim.Joysticks->Unplug(QStringLiteral("Pad"));
+  Sim.Joysticks->Replug(pad);
+  EXPECT_EQ(MainThread.RunPending(), 0);
+  EXPECT_EQ(Sim.Journal.filter(QStringLiteral("joysticks: connect")).size(), 1);
+}
+
 }  // namespace

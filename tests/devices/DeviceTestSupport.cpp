@@ -5,6 +5,7 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <linux/joystick.h>
+#include <linux/uhid.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -129,6 +131,92 @@ void TUinputDevice::EmitFrame(std::initializer_list<std::array<int, 3>> AEvents)
   ASSERT_EQ(libevdev_uinput_write_event(FDevice, EV_SYN, SYN_REPORT, 0), 0);
 }
 
+namespace {
+
+// The report descriptor of TUhidJoystick.
+constexpr std::uint8_t UhidJoystickDescriptor[] = {
+    0x05, 0x01,        // Usage Page (Generic Desktop)
+    0x09, 0x04,        // Usage (Joystick)
+    0xA1, 0x01,        // Collection (Application)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x7F,  //   Logical Maximum (32767)
+    0x75, 0x10,        //   Report Size (16)
+    0x95, 0x09,        //   Report Count (9)
+    0x09, 0x30, 0x09, 0x31, 0x09, 0x32,  // Usage (X), (Y), (Z)
+    0x09, 0x33, 0x09, 0x34, 0x09, 0x35,  // Usage (Rx), (Ry), (Rz)
+    0x09, 0x36, 0x09, 0x37, 0x09, 0x38,  // Usage (Slider), (Dial), (Wheel)
+    0x81, 0x02,        //   Input (Data, Variable, Absolute)
+    0x09, 0x39,        //   Usage (Hat switch)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x25, 0x07,        //   Logical Maximum (7)
+    0x35, 0x00,        //   Physical Minimum (0)
+    0x46, 0x3B, 0x01,  //   Physical Maximum (315)
+    0x65, 0x14,        //   Unit (degrees)
+    0x75, 0x04,        //   Report Size (4)
+    0x95, 0x01,        //   Report Count (1)
+    0x81, 0x42,        //   Input (Data, Variable, Absolute, Null State)
+    0x65, 0x00,        //   Unit (none)
+    0x81, 0x03,        //   Input (Constant): 4 bits of padding
+    0x05, 0x09,        //   Usage Page (Button)
+    0x19, 0x01,        //   Usage Minimum (1)
+    0x29, 0x20,        //   Usage Maximum (32)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x25, 0x01,        //   Logical Maximum (1)
+    0x75, 0x01,        //   Report Size (1)
+    0x95, 0x20,        //   Report Count (32)
+    0x81, 0x02,        //   Input (Data, Variable, Absolute)
+    0xC0,              // End Collection
+};
+
+bool WriteUhid(int AFd, const uhid_event& AEvent) {
+  return write(AFd, &AEvent, sizeof AEvent) == ssize_t(sizeof AEvent);
+}
+
+} // namespace
+
+TUhidJoystick::~TUhidJoystick() {
+  if (FFd < 0) return;
+  uhid_event event{};
+  event.type = UHID_DESTROY;
+  WriteUhid(FFd, event);
+  close(FFd);
+}
+
+std::optional<std::string> TUhidJoystick::Create() {
+  FFd = open("/dev/uhid", O_RDWR | O_CLOEXEC);
+  if (FFd < 0) return std::string("open(/dev/uhid): ") + std::strerror(errno);
+  uhid_event event{};
+  event.type = UHID_CREATE2;
+  std::snprintf(reinterpret_cast<char*>(event.u.create2.name), sizeof event.u.create2.name, "%s", FName.c_str());
+  event.u.create2.rd_size = sizeof UhidJoystickDescriptor;
+  event.u.create2.bus = BUS_USB;
+  event.u.create2.vendor = 0x1209;
+  event.u.create2.product = 0x5357;
+  std::memcpy(event.u.create2.rd_data, UhidJoystickDescriptor, sizeof UhidJoystickDescriptor);
+  if (!WriteUhid(FFd, event)) {
+    const std::string error = std::string("write(/dev/uhid, UHID_CREATE2): ") + std::strerror(errno);
+    close(FFd);
+    FFd = -1;
+    return error;
+  }
+  return std::nullopt;
+}
+
+void TUhidJoystick::Send() {
+  ASSERT_GE(FFd, 0) << "Send before Create";
+  uhid_event event{};
+  event.type = UHID_INPUT2;
+  std::uint8_t* data = event.u.input2.data;
+  for (std::size_t i = 0; i < Axes.size(); ++i) {
+    data[2 * i] = std::uint8_t(Axes[i] & 0xFF);
+    data[2 * i + 1] = std::uint8_t(Axes[i] >> 8);
+  }
+  data[18] = std::uint8_t(Hat & 0x0F);
+  for (int i = 0; i < 4; ++i) data[19 + i] = std::uint8_t(Buttons >> (8 * i));
+  event.u.input2.size = 23;
+  ASSERT_TRUE(WriteUhid(FFd, event)) << "write(/dev/uhid, UHID_INPUT2): " << std::strerror(errno);
+}
+
 TEvdevReader::TEvdevReader(const std::string& APath) {
   FFd = open(APath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (FFd < 0) {
@@ -185,6 +273,17 @@ std::optional<TJoydevLayout> ReadJoydevLayout(const std::string& AJoystickNode) 
     return std::nullopt;
   }
   return TJoydevLayout{{axisMap.begin(), axisMap.begin() + axes}, {buttonMap.begin(), buttonMap.begin() + buttons}};
+}
+
+bool StepUntil(const std::function<void()>& AStep, const std::function<bool()>& ADone,
+               std::chrono::milliseconds ATimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
+  for (;;) {
+    AStep();
+    if (ADone()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
 }
 
 bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout) {

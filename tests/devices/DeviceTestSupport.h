@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -71,6 +72,33 @@ private:
   libevdev_uinput* FDevice = nullptr;
 };
 
+// A joystick made through /dev/uhid, mapped by the kernel's own HID drivers (hid-generic,
+// hid-input): nine 16-bit axes X, Y, Z, Rx, Ry, Rz, Slider, Dial, Wheel (0..32767), a hat
+// switch (0..7 from up, clockwise; 8 is its null state, centred) and 32 buttons, all in one
+// input report without a report id. Destroyed with the object.
+class TUhidJoystick {
+public:
+  explicit TUhidJoystick(const std::string& AName) : FName(AName) {}
+  ~TUhidJoystick();
+  TUhidJoystick(const TUhidJoystick&) = delete;
+  TUhidJoystick& operator=(const TUhidJoystick&) = delete;
+
+  // Creates the kernel device; an error message, or nothing on success. Its input device
+  // follows a moment later (FindInputDevice).
+  std::optional<std::string> Create();
+  // Sends the report of Axes, Hat and Buttons (bit n: button n + 1).
+  void Send();
+  const std::string& Name() const { return FName; }
+
+  std::array<std::uint16_t, 9> Axes{};
+  int Hat = 8;
+  std::uint32_t Buttons = 0;
+
+private:
+  std::string FName;
+  int FFd = -1;
+};
+
 // An event node opened with libevdev for reading.
 class TEvdevReader {
 public:
@@ -96,6 +124,11 @@ struct TJoydevLayout {
   std::vector<unsigned> Buttons;
 };
 std::optional<TJoydevLayout> ReadJoydevLayout(const std::string& AJoystickNode);
+
+// Runs AStep, then checks ADone, about every millisecond until ADone holds or ATimeout passes;
+// whether it holds. For a test that plays the main thread: AStep runs what was posted to it.
+bool StepUntil(const std::function<void()>& AStep, const std::function<bool()>& ADone,
+               std::chrono::milliseconds ATimeout);
 
 // Runs the Qt event loop until ADone holds or ATimeout passes; whether it holds.
 bool ProcessEventsUntil(const std::function<bool()>& ADone, std::chrono::milliseconds ATimeout = 3000ms);

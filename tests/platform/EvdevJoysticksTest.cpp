@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 namespace {
 
 class TNoMainThread final : public IMainThread {
@@ -75,6 +78,71 @@ TEST(EvdevJoysticks, ATargetThatCannotBeReadIsReportedWithNodeAndReason) {
                                    .arg(input.Nodes()));
   EXPECT_TRUE(devices.ListCandidates(false).isEmpty()) << "no node here is readable as a device";
   devices.CloseAll();
+}
+
+// Keeps what is posted until the test runs it; counts the posts from any thread.
+class TQueueMainThread final : public IMainThread {
+public:
+  void Post(std::function<void()> ATask) override {
+    const std::lock_guard lock(FLock);
+    FTasks.push_back(std::move(ATask));
+  }
+  bool IsMainThread() const override { return true; }
+  std::size_t Queued() const {
+    const std::lock_guard lock(FLock);
+    return FTasks.size();
+  }
+  void RunPending() {
+    std::vector<std::function<void()>> tasks;
+    {
+      const std::lock_guard lock(FLock);
+      tasks.swap(FTasks);
+    }
+    for (auto& task : tasks) task();
+  }
+  // Waits up to 5 s for a post.
+  bool WaitForPost() const {
+    for (int i = 0; i < 500 && Queued() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Queued() > 0;
+  }
+
+private:
+  mutable std::mutex FLock;
+  std::vector<std::function<void()>> FTasks;
+};
+
+TEST(EvdevJoysticks, ATargetThatAppearsUnreadableIsReportedOnceAndNothingAfterCloseAll) {
+  TFakeInput input;
+  ASSERT_TRUE(QDir().mkpath(input.Nodes()));
+  TEvdevJoystickDevices devices(input.Nodes(), input.Classes());
+  TQueueMainThread mainThread;
+  std::vector<TError> errors;
+  QStringList appeared;
+  TJoystickSink sink;
+  sink.OnError = [&](const TError& AError) { errors.push_back(AError); };
+  sink.OnAppeared = [&](const QString& AProduct) { appeared << AProduct; };
+  EXPECT_TRUE(devices.Connect({QStringLiteral("Late Stick")}, mainThread, sink).empty());
+
+  // Not a target: never looked into further. The target's node opens, but is no event device.
+  input.Add(2, "Other Stick");
+  input.Add(3, "Late Stick");
+  ASSERT_TRUE(mainThread.WaitForPost());
+  mainThread.RunPending();
+  std::this_thread::sleep_for(TInputFolderWatcher::RetryInterval * 2);
+  mainThread.RunPending();
+  EXPECT_TRUE(appeared.isEmpty());
+  ASSERT_EQ(errors.size(), 1u) << "tried again a few times, then told once";
+  EXPECT_EQ(errors[0].Code, TErrorCode::ecIo);
+  EXPECT_EQ(errors[0].Message, QStringLiteral("Late Stick: libevdev_new_from_fd(%1/event3): Inappropriate ioctl for device")
+                                   .arg(input.Nodes()));
+
+  // Seen and posted, not yet delivered: CloseAll cuts it.
+  errors.clear();
+  ASSERT_TRUE(QFile::setPermissions(input.Nodes() + QStringLiteral("/event3"), QFile::ReadOwner | QFile::WriteOwner));
+  ASSERT_TRUE(mainThread.WaitForPost());
+  devices.CloseAll();
+  mainThread.RunPending();
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST(EvdevJoysticks, NoInputFolderFindsNothing) {
