@@ -12,11 +12,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -186,13 +188,36 @@ public:
       }
       if (descriptors[1].revents != 0) return;  // closing: nothing more is delivered anyway
       if (descriptors[0].revents == 0) continue;
+      const auto woke = std::chrono::steady_clock::now();
       if (!Drain()) return Gone();
       // A hang-up with nothing left to read would wake poll() forever.
       if ((descriptors[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return Gone();
+      if (!Rest(woke + MinWakeInterval)) return;
     }
   }
 
 private:
+  // A stick reporting 8,000 times a second would wake this thread and the
+  // main thread as often, which costs more than all the work on its frames.
+  // Waking at most once a millisecond, the reader takes what the kernel
+  // buffered meanwhile (axis frames fold, buttons keep their order); a
+  // press is at most a millisecond later.
+  static constexpr std::chrono::microseconds MinWakeInterval{1000};
+
+  // Waits until AUntil unless closing comes first (then false).
+  bool Rest(std::chrono::steady_clock::time_point AUntil) {
+    for (;;) {
+      const auto left = AUntil - std::chrono::steady_clock::now();
+      if (left <= std::chrono::steady_clock::duration::zero()) return true;
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      const timespec wait{time_t(ns / 1000000000), long(ns % 1000000000)};
+      pollfd wake{FWake, POLLIN, 0};
+      const int rc = ppoll(&wake, 1, &wait, nullptr);
+      if (rc > 0) return false;
+      if (rc < 0 && errno != EINTR) return true;
+    }
+  }
+
   void DeliverStartingState() {
     const TEvdevLayout& layout = FState.Layout();
     for (std::uint16_t code : EvdevAxisCodes)
