@@ -210,7 +210,7 @@ TEST_F(EngineDxWareTest, ARunningDeviceTakesANewConfigurationAtOnce) {
   TObserverCounts voice;
   Engine.AddProfileObserver(voice);
   const auto journalBefore = Sim.Journal.size();
-  const auto feedTz = [this](std::int64_t ATz) { FeedFromWorker({0, 0, ATz, 0, 0, 0}); };
+  const auto feedTz = [this](std::int32_t ATz) { FeedFromWorker({0, 0, ATz, 0, 0, 0}); };
 
   TDxWareConfig config{true, true, false, 2, 120, 60, 400};
   Engine.SetDxWareConfig(config);
@@ -232,7 +232,7 @@ TEST_F(EngineDxWareTest, ARunningDeviceTakesANewConfigurationAtOnce) {
   config.SmoothingDepth = 3;
   Engine.SetDxWareConfig(config);
   std::vector<std::int64_t> averages;
-  for (const std::int64_t tx : {3, 6, 9, 12}) {
+  for (const std::int32_t tx : {3, 6, 9, 12}) {
     FeedFromWorker({tx, 0, 0, 0, 0, 0});
     averages.push_back(Engine.DxWare().Motion().Axis(0).Adjusted);
   }
