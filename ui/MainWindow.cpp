@@ -2,6 +2,7 @@
 
 #include "app/ActionRules.h"
 #include "app/Engine.h"
+#include "platform/MacroServices.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CurveGroupList.h"
 #include "ui/DriverInfoDialog.h"
@@ -19,6 +20,7 @@
 #include "ui/PanelParts.h"
 #include "ui/ProfileBox.h"
 #include "ui/ProfileStatusBar.h"
+#include "ui/SimpleMessage.h"
 #include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
 #include "ui/VoicePage.h"
@@ -26,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -200,9 +204,9 @@ void TfrmMain::BuildTriggerMenu(QMenuBar* ABar) {
   for (int i = 1; i <= 4; ++i)
     FActions->Add(taps, QStringLiteral("actTriggerAddDxWareTap%1").arg(i), i == 1 ? QStringLiteral("1 Tap") : QStringLiteral("%1 Taps").arg(i));
   QMenu* external = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerExternal"), QStringLiteral("External"));
-  FActions->AddEach(external, {{"actTriggerAddUDP", "UDP..."}, {"actTriggerConfigureUDP", "Configure UDP Trigger Server..."},
+  FActions->AddEach(external, {{"actTriggerAddUDP", "UDP..."}, {"actTriggerConfigUDPServer", "Configure UDP Trigger Server..."},
                                {"actTriggerAddTCPIP", "TCP/IP..."},
-                               {"actTriggerConfigureTCPIP", "Configure TCP/IP Trigger Server..."}});
+                               {"actTriggerConfigTCPIPServer", "Configure TCP/IP Trigger Server..."}});
   QMenu* digital = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
   for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
     const QString name = QLatin1String(axis);
@@ -295,6 +299,10 @@ void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
   QMenu* tools = FActions->AddMenu(ABar, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
   FActions->AddEach(tools, {{"actToolsTCPIPRemote", "TCP/IP Remote..."}, {"actToolsUDPTriggerSender", "UDP Trigger Sender..."},
                             {"actToolsSendUDPReceiver", "Script Send UDP Receiver..."}});
+  // The programs beside this one; "relaydeck" is a separate product that may not be installed.
+  for (const auto& [name, program] : {std::pair{"actToolsTCPIPRemote", "relaydeck"}, std::pair{"actToolsUDPTriggerSender", "pulsecaster"},
+                                      std::pair{"actToolsSendUDPReceiver", "pulsecatcher"}})
+    FActions->Wire(QLatin1String(name), this, [this, program = QLatin1String(program)] { StartTool(program); });
   QMenu* windowSize = FActions->AddMenu(tools, QStringLiteral("mnuToolsWindowSize"), QStringLiteral("Window Size"));
   connect(FActions->Add(windowSize, QStringLiteral("actToolsWindowSize1024x720"), QStringLiteral("1024 x 720"), true),
           &QAction::triggered, this, &TfrmMain::SetWindowSize1024x720);
@@ -314,6 +322,20 @@ void TfrmMain::ShowDriverInfo() {
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.Store();
   FJoystickOutput->Refresh();
+}
+
+void TfrmMain::StartTool(const QString& AProgram) {
+  const QString path = FEngine.Settings().RootPath + AProgram;
+  const QFileInfo program(path);
+  if (!program.isFile() || !program.isExecutable()) {
+    bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"), QStringLiteral("Program not found: ") + path);
+    return;
+  }
+  // Started directly and detached, never through a shell.
+  const TServiceResult started = FEngine.Platform().Macros->Files->OpenFile(path);
+  if (!started)
+    bwkTDialogSimpleMessage::ShowError(this, QStringLiteral("Error"),
+                                       QStringLiteral("Cannot start ") + path + QStringLiteral(": ") + started.Error().Message);
 }
 
 void TfrmMain::Show3DxWareConfig() {

@@ -79,6 +79,8 @@ private:
   void ShowDriverInfo();
   // Input > "3DxWare...".
   void Show3DxWareConfig();
+  // Tools: the program AProgram of the program folder, or a box saying why not.
+  void StartTool(const QString& AProgram);
   // The driver lines to the memo of their Output page.
   void ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine);
   QWidget* BuildLeftPanel();

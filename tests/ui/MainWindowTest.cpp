@@ -2,6 +2,7 @@
 #include "app/Engine.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/MainWindow.h"
+#include "tests/fixtures/ModalDialogs.h"
 #include "tests/fixtures/SimEngine.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -91,6 +94,30 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
   EXPECT_EQ(Captions(window.LogMenu()), (QStringList{"System", "Voice", "3DxWare", "Devices", "Drivers", "Script", "Clear"}));
   EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("sbTargetApp"))->text(), QStringLiteral("No Profile Target Defined"));
   EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("cbProfileTargeting"))->text(), QStringLiteral("Enable Profile Targeting"));
+}
+
+// Tools start the programs beside this one, directly; a missing one is named in a box.
+TEST_F(MainWindowTest, ToolsStartTheProgramsBesideThisOne) {
+  TfrmMain window(Engine);
+  ASSERT_TRUE(QDir().mkpath(Engine.Settings().RootPath));
+  for (const char* name : {"pulsecaster", "pulsecatcher"}) {
+    QFile program(Engine.Settings().RootPath + QLatin1String(name));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+  }
+  window.Action(QStringLiteral("actToolsUDPTriggerSender"))->trigger();
+  window.Action(QStringLiteral("actToolsSendUDPReceiver"))->trigger();
+  EXPECT_EQ(Sim.MacroSim->Files.Opened(),
+            (QStringList{Engine.Settings().RootPath + "pulsecaster", Engine.Settings().RootPath + "pulsecatcher"}));
+  AnswerMessage(QStringLiteral("Ok"));
+  window.Action(QStringLiteral("actToolsTCPIPRemote"))->trigger();
+  EXPECT_EQ(LastMessage(), QStringLiteral("Error|Program not found: ") + Engine.Settings().RootPath + QStringLiteral("relaydeck"));
+  EXPECT_EQ(Sim.MacroSim->Files.Opened().size(), 2);
+  Sim.MacroSim->Files.FailWith(TErrorCode::ecFailed, QStringLiteral("fork: out of memory"));
+  AnswerMessage(QStringLiteral("Ok"));
+  window.Action(QStringLiteral("actToolsUDPTriggerSender"))->trigger();
+  EXPECT_EQ(LastMessage(), QStringLiteral("Error|Cannot start ") + Engine.Settings().RootPath +
+                               QStringLiteral("pulsecaster: fork: out of memory"));
 }
 
 TEST_F(MainWindowTest, CloseShowsTheNoticeThenClosesOnTheSecondRequest) {
