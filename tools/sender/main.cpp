@@ -1,0 +1,13 @@
+#include "tools/sender/SendCommand.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = QCoreApplication::arguments();
+  args.removeFirst();
+  QTextStream out(stdout), err(stderr);
+  return pulsecaster::RunSendCommand(args, out, err);
+}
