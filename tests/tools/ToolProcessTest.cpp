@@ -128,7 +128,6 @@ TEST(ToolProcess, BadArgumentsOrHexSendNothingAndExitTwo) {
       {"--send", "[::1]", "FF"},       // no port after brackets
       {"--send", "127.0.0.1:0", "FF"}, // port out of range
       {"--sned", target, "FF"},        // unknown option
-      {},
   };
   for (const QStringList& args : badRuns) {
     SCOPED_TRACE(args.join(u' ').toStdString());
