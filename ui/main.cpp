@@ -51,19 +51,18 @@ int main(int argc, char** argv) {
   ApplyDarkLook(app);
 
   TProgram program(app);
-  switch (program.AcquireInstance()) {
-    case TInstanceResult::irAcquired: break;
-    case TInstanceResult::irAlreadyRunning:
-      QMessageBox::information(nullptr, QStringLiteral("Stickweave"), program.RefusalText());
-      return 1;
-    case TInstanceResult::irError:
-      QMessageBox::critical(nullptr, QStringLiteral("Stickweave"), program.RefusalText());
-      return 1;
+  // A signal is a close request like the window's own (a logout, `kill`),
+  // also while the refusal below is shown.
+  TCloseSignals closeSignals;
+  if (const TInstanceResult acquired = program.AcquireInstance(); acquired != TInstanceResult::irAcquired) {
+    QMessageBox refusal(acquired == TInstanceResult::irAlreadyRunning ? QMessageBox::Information : QMessageBox::Critical,
+                        QStringLiteral("Stickweave"), program.RefusalText());
+    QObject::connect(&closeSignals, &TCloseSignals::CloseRequested, &refusal, &QMessageBox::reject);
+    refusal.exec();
+    return 1;
   }
 
   TfrmMain window(program.Engine());
-  // A signal is a close request like the window's own (a logout, `kill`).
-  TCloseSignals closeSignals;
   QObject::connect(&closeSignals, &TCloseSignals::CloseRequested, &window, &QWidget::close);
   // The final close also ends the loops of dialogs still open.
   QObject::connect(&window, &TfrmMain::Closed, &app, [] { QCoreApplication::exit(0); });

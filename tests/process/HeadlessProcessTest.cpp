@@ -145,6 +145,16 @@ TEST(HeadlessProcess, SecondInstanceIsRefusedAndTheFirstGoesOn) {
     EXPECT_NE(second.exitCode(), 0);
     EXPECT_TRUE(second.readAllStandardError().contains("The application is already running."));
   }
+  // The window's refusal is a box; a signal closes it as it would the window.
+  QProcess window;
+  window.setProcessEnvironment(home.Environment());
+  window.start(Binary, {});
+  ASSERT_TRUE(window.waitForStarted(10000));
+  EXPECT_FALSE(window.waitForFinished(1500)) << "the box waits for the user";
+  ::kill(pid_t(window.processId()), SIGTERM);
+  ASSERT_TRUE(window.waitForFinished(10000)) << "a signal closes the box";
+  EXPECT_EQ(window.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(window.exitCode(), 1);
   EXPECT_EQ(first.Process().state(), QProcess::Running);
   first.Signal(SIGTERM);
   ASSERT_TRUE(first.WaitFinished(10000));
