@@ -11,3 +11,72 @@ QString UdpTriggerData(QByteArrayView APayload) {
   }
   return data;
 }
+
+namespace {
+
+// Windows-1252 bytes 0x80 to 0x9F; the five it leaves undefined read as the
+// control character of the same number, so that they come back unchanged.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char EncodeCp1252(char16_t ACode) {
+  if (ACode < 0x80 || (ACode >= 0xA0 && ACode <= 0xFF)) return static_cast<char>(ACode);
+  for (int i = 0; i < 32; ++i)
+    if (Cp1252High[i] == ACode) return static_cast<char>(0x80 + i);
+  return '?';
+}
+
+}  // namespace
+
+QString DecodeWireText(QByteArrayView ABytes) {
+  QString text;
+  text.reserve(ABytes.size());
+  for (const char c : ABytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += QChar(byte >= 0x80 && byte < 0xA0 ? Cp1252High[byte - 0x80] : char16_t(byte));
+  }
+  return text;
+}
+
+QByteArray EncodeWireText(QStringView AText) {
+  QByteArray bytes;
+  bytes.reserve(AText.size());
+  for (qsizetype i = 0; i < AText.size(); ++i) {
+    const QChar c = AText[i];
+    if (c.isHighSurrogate() && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) ++i;
+    bytes += c.isSurrogate() ? '?' : EncodeCp1252(c.unicode());
+  }
+  return bytes;
+}
+
+TTriggerLineSplitter::TFeed TTriggerLineSplitter::Feed(QByteArrayView AChunk) {
+  TFeed feed;
+  if (FLineLimitExceeded) {
+    feed.LineLimitExceeded = true;
+    return feed;
+  }
+  FPending.append(AChunk);
+  qsizetype start = 0;
+  for (;;) {
+    const qsizetype end = FPending.indexOf("\r\n", start);
+    // A CR at the very end may begin the line end, so it does not count yet.
+    qsizetype length = end >= 0 ? end - start : FPending.size() - start;
+    if (end < 0 && FPending.endsWith('\r')) --length;
+    if (length > MaxLineLength) {
+      FLineLimitExceeded = true;
+      FPending.clear();
+      feed.LineLimitExceeded = true;
+      return feed;
+    }
+    if (end < 0) break;
+    QByteArrayView line(FPending.constData() + start, end - start);
+    while (!line.isEmpty() && (line.back() == '\r' || line.back() == '\n')) line.chop(1);
+    feed.Lines += DecodeWireText(line);
+    start = end + 2;
+  }
+  FPending.remove(0, start);
+  return feed;
+}
