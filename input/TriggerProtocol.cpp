@@ -1,5 +1,13 @@
 #include "input/TriggerProtocol.h"
 
+#include <QHostAddress>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "core/TCPIPTriggerData.h"
+
 QString UdpTriggerData(QByteArrayView APayload) {
   static constexpr char Digits[] = "0123456789ABCDEF";
   QString data;
@@ -79,4 +87,84 @@ TTriggerLineSplitter::TFeed TTriggerLineSplitter::Feed(QByteArrayView AChunk) {
   }
   FPending.remove(0, start);
   return feed;
+}
+
+namespace {
+
+const QChar FieldSeparator(1);
+const QChar EntryFieldSeparator(2);
+const QChar EntryEnd(3);
+const QString TCPIPSource = QStringLiteral("TCPIP");
+const QString RunMacroCommand = QStringLiteral("RUN_MACRO");
+
+QString Blanked(QString AText) {
+  for (QChar& c : AText)
+    if (c.unicode() < 32) c = QLatin1Char(' ');
+  return AText;
+}
+
+// A row number of digits only that fits in an int; anything else is none.
+std::optional<int> RowNumber(QStringView AText) {
+  if (AText.isEmpty()) return std::nullopt;
+  long long value = 0;
+  for (const QChar c : AText) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    value = value * 10 + (c.unicode() - '0');
+    if (value > std::numeric_limits<int>::max()) return std::nullopt;
+  }
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+QString MacroListEntries(const TTriggerSummary& ASummary, int ADevice) {
+  struct TEntry {
+    QString OrderKey;
+    QString Text;
+  };
+  const QString device = QString::number(ADevice);
+  std::vector<TEntry> entries;
+  for (int row = 0; row < ASummary.Count(); ++row) {
+    const TTriggerSummaryItem& item = ASummary[row];
+    if (item.Source != TCPIPSource) continue;
+    const QStringList fields = item.Data.split(FieldSeparator);
+    if (fields.value(0) != device) continue;
+    const int order = TTCPIPTriggerData::Parse(item.Data).Order;
+    const QString text = QStringList{Blanked(fields.value(2)), Blanked(fields.value(3)), Blanked(fields.value(4)),
+                                     Blanked(fields.value(5)), QString::number(row)}
+                             .join(EntryFieldSeparator) +
+                         EntryEnd;
+    entries.push_back({QString::asprintf("%.3d", order), text});
+  }
+  // Stable, so that buttons of the same order keep the order of the summary.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TEntry& A, const TEntry& B) { return A.OrderKey < B.OrderKey; });
+  QString list;
+  for (const TEntry& entry : entries) list += entry.Text;
+  return list;
+}
+
+TTriggerLineAction HandleTriggerLine(const QString& ALine, const TTriggerSummary& ASummary) {
+  TTriggerLineAction action;
+  action.Log += QStringLiteral("TCP/IP Server: Received: ") + ALine;
+  for (int device = 1; device <= 3; ++device) {
+    if (ALine != QStringLiteral("GET_MACRO_LIST_%1").arg(device)) continue;
+    const QString entries = MacroListEntries(ASummary, device);
+    action.Reply = EncodeWireText(QStringLiteral("MACRO_LIST") + FieldSeparator + entries + QStringLiteral("\r\n"));
+    action.Log += QStringLiteral("TCP/IP Server: MACRO_LIST:") + entries;
+    return action;
+  }
+  if (ALine.startsWith(RunMacroCommand)) {
+    const QStringList fields = ALine.split(FieldSeparator);
+    if (fields.size() < 2) return action;
+    const std::optional<int> row = RowNumber(fields[1]);
+    if (row && *row < ASummary.Count()) action.RunRow = row;
+  }
+  return action;
+}
+
+QString PeerAddressText(const QHostAddress& AAddress) {
+  bool isIPv4 = false;
+  const quint32 ipv4 = AAddress.toIPv4Address(&isIPv4);
+  return isIPv4 ? QHostAddress(ipv4).toString() : AAddress.toString();
 }
