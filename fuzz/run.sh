@@ -11,8 +11,8 @@ if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSTICKWEAVE_FUZZ=ON -DSTICKWEAVE_TESTS=OFF -DSTICKWEAVE_BENCH=OFF
 fi
-cmake --build build-fuzz --target fuzz_profile_reader fuzz_legacy_import
-for target in profile_reader legacy_import; do
+cmake --build build-fuzz --target fuzz_profile_reader fuzz_legacy_import fuzz_trigger_lines
+for target in profile_reader legacy_import trigger_lines; do
   mkdir -p "build-fuzz/corpus/$target"
   echo "== fuzz_$target for $seconds s"
   "build-fuzz/bin/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
