@@ -1,25 +1,5 @@
-#include "tools/common/ToolLook.h"
+#include "tools/common/ToolMain.h"
 #include "tools/sender/FrmMain.h"
 #include "tools/sender/SendCommand.h"
 
-#include <QApplication>
-#include <QTextStream>
-
-#include <cstring>
-
-int main(int argc, char** argv) {
-  // The command-line form needs no display, so it must not start a GUI application.
-  // Options of our own begin with "--"; Qt's own (such as -platform) with one dash.
-  if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
-    QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    QTextStream out(stdout), err(stderr);
-    return pulsecaster::RunSendCommand(args, out, err);
-  }
-  QApplication app(argc, argv);
-  ApplyToolDarkLook(app);
-  pulsecaster::TfrmMain window;
-  window.show();
-  return QApplication::exec();
-}
+int main(int argc, char** argv) { return RunTool<pulsecaster::TfrmMain>(argc, argv, &pulsecaster::RunSendCommand); }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/common/ToolLook.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstring>
+
+// The main of a companion tool: its command-line form when the first
+// argument is an option of ours, else its window (WindowT) in the dark look.
+// Options of ours begin with "--"; Qt's own (such as -platform) with one
+// dash. The command-line form needs no display, so it starts no GUI
+// application.
+template <typename WindowT>
+int RunTool(int argc, char** argv, int (*ACommand)(const QStringList&, QTextStream&, QTextStream&)) {
+  if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    QTextStream out(stdout), err(stderr);
+    return ACommand(args, out, err);
+  }
+  QApplication app(argc, argv);
+  ApplyToolDarkLook(app);
+  WindowT window;
+  window.show();
+  return QApplication::exec();
+}
