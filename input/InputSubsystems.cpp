@@ -25,7 +25,12 @@ struct TJoystickInput::TJoystick {
 TJoystickInput::TJoystickInput(IJoystickDevices* ADevices, IMainThread* AMainThread, ITimerFactory* ATimers)
     : FDevices(ADevices), FMainThread(AMainThread), FTimers(ATimers), FSelf(std::make_shared<TJoystickInput*>(this)) {}
 
-TJoystickInput::~TJoystickInput() { *FSelf = nullptr; }
+TJoystickInput::~TJoystickInput() {
+  *FSelf = nullptr;
+  // What it opened reads on threads of its own that post into the main
+  // thread, which may go right after this object: they stop here.
+  if (FDevices != nullptr) FDevices->CloseAll();
+}
 
 void TJoystickInput::CloseAll() {
   if (FDevices != nullptr) FDevices->CloseAll();

@@ -328,6 +328,21 @@ struct TJoystickFixture {
   TJoystickInput Input{&Devices, &MainThread};
 };
 
+// The devices it opened read on threads that post into the main thread; an
+// input that goes without a close (an engine never shut down) closes them.
+TEST(JoystickInput, GoingClosesWhatItOpened) {
+  QStringList journal;
+  TSimJoystickDevices devices{journal};
+  TManualMainThread mainThread;
+  devices.Declare(Stick(QStringLiteral("Pad"), {0}));
+  {
+    TJoystickInput input{&devices, &mainThread};
+    ASSERT_EQ(input.Connect({QStringLiteral("Pad")}), 1);
+    ASSERT_TRUE(devices.IsOpen(QStringLiteral("Pad")));
+  }
+  EXPECT_FALSE(devices.IsOpen(QStringLiteral("Pad")));
+}
+
 TEST(JoystickInput, ConnectsOnlyTargetsAndOneDevicePerProductName) {
   TJoystickFixture f;
   f.Devices.Declare(Stick(QStringLiteral("Throttle"), {6}));
