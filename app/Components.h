@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "input/TriggerServers.h"  // ITriggerServers, which the engine drives
+
 // What the engine's own parts (app/) offer the code around them.
 
 // The output mapping's curve group switch: "[device].group", "[DxWare].group".

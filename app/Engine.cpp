@@ -72,7 +72,6 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
       FJoysticks(APlatform.Joysticks.get(), &AMainThread, APlatform.Timers.get()),
       FDxWare(APlatform.SpaceMouse.get(), &AMainThread, APlatform.Timers.get(), APlatform.Clock.get()),
       FVoice(APlatform.Speech.get()),
-      FServers(APlatform.TriggerListeners.get()),
       FContext(bwkTAppContextJoy::StickweaveContext),
       FProfiles(FSettings, *APlatform.Files, *APlatform.Clock,
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
@@ -187,7 +186,7 @@ void TEngine::tmrStartupTimerTimer() {
   FProfiles.EnsureProfile();
   ProfileLoaded();
   ApplyDxWareEnabled();
-  for (const TError& error : FServers.Start(FSettings)) LogIfFailed(TLogType::ltSystem, error);
+  if (FServers) FServers->Start(FSettings);
   FDriverLinks.Start();
   if (FOnIndicatorRefresh) FIndicatorTimer->Start(IndicatorRefreshInterval);
   FState = TEngineState::esRunning;
@@ -208,7 +207,7 @@ TCloseAnswer TEngine::CloseQuery() {
   FShuttingDownPreparation = true;
   FIndicatorTimer->Stop();
   if (FOnShowShutdownNotice) FOnShowShutdownNotice();
-  FServers.StopUdp();
+  if (FServers) FServers->StopUdp();
   FVoice.TurnOff();
   if (FShuttingDown) return TCloseAnswer::caAllow;
   FDriverLinks.ResetAndRelease();
@@ -227,7 +226,7 @@ void TEngine::Cleanup() {
   if (FShutdownLatch) return;
   FJoysticks.CloseAll();
   FShutdownLatch = true;
-  FServers.StopAll();
+  if (FServers) FServers->StopAll();  // each client gets its pending replies first
   if (FSettings.BackupProfilesEnabled && FProfiles.BackupAll() == TBackupResult::brFailed)
     Notice(TOutcome::Failed(QStringLiteral("Error"), {QStringLiteral("Backup Failed.  See log file for more info.")}));
   FSettings.ActiveProfileIndex = FProfiles.SelectedIndex();
@@ -286,7 +285,7 @@ void TEngine::ProfileLoaded() {
   ConnectDevices();
   if (FDxWare.Running()) FDxWare.ApplyCurves(DxWareCurveGroup());
   LoadAllAxisScrollableData();
-  FDispatch->TriggersChanged();
+  TriggersChanged();  // the remotes ask for their buttons anew
   if (FOnProfileShown) FOnProfileShown();
 }
 
@@ -505,8 +504,12 @@ void TEngine::ReapplyVoice() {
 }
 
 void TEngine::TriggersChanged() {
+  // Row numbers of the summary are what the remotes run macros by: they
+  // change only here, together with the broadcast.
+  if (TSKWProfile* profile = FProfiles.Current()) profile->PopulateTriggerSummary();
   FDispatch->TriggersChanged();
   for (IProfileObservers* observer : FObservers) observer->TriggersChanged();
+  if (FServers) FServers->BroadcastMacrosUpdated();
 }
 
 void TEngine::ApplyOutputAxisGroup() {
@@ -559,28 +562,44 @@ void TEngine::LogIfFailed(TLogType ALogType, const TResult<void>& AResult) {
   if (!AResult) Log(ALogType, QStringLiteral("**") + AResult.Error().Message);
 }
 
-void TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEnabled) {
-  const bool changed = FSettings.UDPServerEnabled != AEnabled;
+TResult<void> TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEnabled) {
   FSettings.UDPServerAddress = AAddress.trimmed();
   FSettings.UDPServerPort = APort;
   FSettings.UDPServerEnabled = AEnabled;
-  if (!changed || FState != TEngineState::esRunning) return;
-  if (AEnabled)
-    LogIfFailed(TLogType::ltSystem, FServers.StartUdp(FSettings.UDPServerAddress, APort));
-  else
-    FServers.StopUdp();
+  if (!FServers || FState != TEngineState::esRunning) return {};  // start-up starts it
+  return FServers->SetUdp(AEnabled, FSettings.UDPServerAddress, APort);
 }
 
-void TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled) {
+TResult<void> TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled) {
   const bool changed = FSettings.TCPIPServerEnabled != AEnabled;
   FSettings.TCPIPServerAddress = AAddress.trimmed();
   FSettings.TCPIPServerPort = APort;
   FSettings.TCPIPServerEnabled = AEnabled;
-  if (!changed || FState != TEngineState::esRunning) return;
-  if (AEnabled)
-    LogIfFailed(TLogType::ltSystem, FServers.StartTcp(FSettings.TCPIPServerAddress, APort));
-  else
-    FServers.StopTcp();
+  if (!changed || !FServers || FState != TEngineState::esRunning) return {};
+  if (AEnabled) return FServers->StartTcp(FSettings.TCPIPServerAddress, APort);
+  FServers->StopTcp();
+  return {};
+}
+
+void TEngine::TServerHost::ServerLog(const QString& AText) { FEngine.Log(TLogType::ltSystem, AText); }
+
+const TTriggerSummary* TEngine::TServerHost::ServerTriggerSummary() const {
+  const TSKWProfile* profile = FEngine.FProfiles.Current();
+  return profile != nullptr ? &profile->TriggerSummary : nullptr;
+}
+
+void TEngine::TServerHost::FireTrigger(const QString& ASource, const QString& AData) {
+  int macroIndex = -1;
+  QString macroName;
+  if (FEngine.FDispatch->FindMacroForTrigger(ASource, AData, macroIndex, macroName))
+    FEngine.FMacros.StartMacro(macroIndex, macroName);
+}
+
+void TEngine::TServerHost::StartSummaryRow(int ARow) {
+  const TTriggerSummary* summary = ServerTriggerSummary();
+  if (summary == nullptr || ARow < 0 || ARow >= summary->Count()) return;
+  const TTriggerSummaryItem& row = (*summary)[ARow];
+  FEngine.FMacros.StartMacro(row.MacroIndex, row.Macro);
 }
 
 void TEngine::SendKeyboardText(const QString& AText, int ADownDelay, int AInterkeyDelay) {

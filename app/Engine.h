@@ -96,10 +96,12 @@ public:
   // tap settings at once, without reconnecting. Then the 3D mouse is started
   // or stopped as AConfig.Enabled says, and the voice state applied anew.
   void SetDxWareConfig(const TDxWareConfig& AConfig);
-  // A new address or port takes effect at the server's next start; the
-  // server starts or stops now only when AEnabled changes.
-  void SetUdpServer(const QString& AAddress, int APort, bool AEnabled);
-  void SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled);
+  // The UDP server's settings; once the program runs, the server restarts
+  // with them at once. A failure to listen is logged and returned.
+  TResult<void> SetUdpServer(const QString& AAddress, int APort, bool AEnabled);
+  // The TCP/IP server's settings; it starts or stops now only when AEnabled
+  // changes, so a new address or port takes effect at its next start.
+  TResult<void> SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled);
 
   // Keyboard-driver text into the current profile's target application
   // (a script's KEYBOARDDRV_TEXT and the editor's test send alike).
@@ -174,7 +176,11 @@ public:
   void LoadAllAxisScrollableData();
   TKeySenders& KeySenders() { return FKeySenders; }
   TVoiceInput& Voice() { return FVoice; }
-  TTriggerServers& Servers() { return FServers; }
+  // The trigger servers, set once by whoever wires the program (none: the
+  // program runs without them). The engine is their host.
+  void SetTriggerServers(std::unique_ptr<ITriggerServers> AServers) { FServers = std::move(AServers); }
+  ITriggerServers* Servers() { return FServers.get(); }
+  ITriggerServerHost& ServerHost() { return FServerHost; }
   // Parts that follow changes of macros, triggers and script lines or switch
   // curve groups and do not live in the engine yet (the window, tests).
   void AddProfileObserver(IProfileObservers& AObserver) { FObservers.push_back(&AObserver); }
@@ -240,7 +246,19 @@ private:
   TDeviceAxisGroup FDeviceAxisGroup;
   TKeySenders FKeySenders;
   TVoiceInput FVoice;
-  TTriggerServers FServers;
+  // What the trigger servers reach of the engine.
+  class TServerHost final : public ITriggerServerHost {
+  public:
+    explicit TServerHost(TEngine& AEngine) : FEngine(AEngine) {}
+    void ServerLog(const QString& AText) override;
+    const TTriggerSummary* ServerTriggerSummary() const override;
+    void FireTrigger(const QString& ASource, const QString& AData) override;
+    void StartSummaryRow(int ARow) override;
+
+  private:
+    TEngine& FEngine;
+  };
+  TServerHost FServerHost{*this};
   std::vector<IProfileObservers*> FObservers;
   ICurveGroupSwitch* FCurveGroups = nullptr;
   bwkTAppContextJoy FContext;
@@ -274,6 +292,8 @@ private:
   TMacroControl FMacros;
   // It starts macros and reads the joysticks: after both.
   std::unique_ptr<TTriggerDispatch> FDispatch;
+  // They start macros and find triggers: after both, so that they go first.
+  std::unique_ptr<ITriggerServers> FServers;
 
 public:
   // The bindings of AGroup (axis titles and sources, button and hat sources)

@@ -59,6 +59,7 @@ TProgram::TProgram(QCoreApplication& AApp)
     : FPlatform(CreatePlatform(AApp.arguments().contains(QStringLiteral("--sim-joystick")), FDemoJournal, FDemo)),
       FMainThread(&AApp),
       FEngine(std::make_unique<TEngine>(FPlatform, FMainThread)) {
+  FEngine->SetTriggerServers(std::make_unique<TTriggerServers>(FEngine->ServerHost()));
   if (FDemo.Stick != nullptr)
     FDemoSweep = std::jthread([demo = FDemo](std::stop_token AStop) { SweepDemo(AStop, demo); });
   // Scripts and tests that start the program wait for this line.

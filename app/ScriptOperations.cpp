@@ -102,7 +102,7 @@ void TScriptOperations::ToggleMacro(int AIndex) {
   if (Profile() == nullptr || AIndex < 0) return;
   TMacro& macro = Profile()->Macros.List[AIndex];
   macro.Enabled = !macro.Enabled;
-  MacrosChanged();
+  FProfiles.Store().SaveCurrent();  // the flags are read when a trigger fires
 }
 
 int TScriptOperations::AddScriptLines(int AMacroIndex, int AAfter, const QStringList& ALines) {

@@ -20,7 +20,6 @@
 class IMainThread;
 class ISpaceMouse;
 class ISpeechRecognizer;
-class ITriggerListeners;
 struct bwkTSettings;
 class QString;
 
@@ -240,19 +239,3 @@ private:
   ISpeechRecognizer* FRecognizer;
 };
 
-// The UDP and TCP/IP trigger servers.
-class TTriggerServers {
-public:
-  explicit TTriggerServers(ITriggerListeners* AListeners) : FListeners(AListeners) {}
-  // Starts each server its setting enables, on its address and port; a
-  // server that cannot start does not keep the other from starting.
-  std::vector<TError> Start(const bwkTSettings& ASettings);
-  TResult<void> StartUdp(const QString& AAddress, int APort);
-  TResult<void> StartTcp(const QString& AAddress, const QString& APort);  // the port as the settings keep it
-  void StopUdp();
-  void StopTcp();
-  void StopAll();
-
-private:
-  ITriggerListeners* FListeners;
-};

@@ -14,7 +14,7 @@
 class IMainThread;
 
 // The ways to the physical input the input subsystems (input/) read: game
-// controllers, the 3D mouse, speech and the trigger sockets. Each grows with
+// controllers, the 3D mouse and speech. Each grows with
 // its subsystem; what is here is what the engine's start-up and shutdown use.
 // Main thread only.
 
@@ -146,13 +146,3 @@ public:
   virtual void Stop() = 0;
 };
 
-// The listening sockets of the UDP and TCP/IP trigger servers.
-class ITriggerListeners {
-public:
-  virtual ~ITriggerListeners() = default;
-  virtual TResult<void> ListenUdp(const QString& AAddress, int APort) = 0;
-  virtual TResult<void> ListenTcp(const QString& AAddress, int APort) = 0;
-  // Closing one that does not listen is fine.
-  virtual void CloseUdp() = 0;
-  virtual void CloseTcp() = 0;
-};

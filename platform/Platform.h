@@ -32,7 +32,6 @@ struct TPlatform {
   std::unique_ptr<IJoystickDevices> Joysticks;
   std::unique_ptr<ISpaceMouse> SpaceMouse;
   std::unique_ptr<ISpeechRecognizer> Speech;
-  std::unique_ptr<ITriggerListeners> TriggerListeners;
 };
 
 // File operations on the real file system; shared by the Linux and the

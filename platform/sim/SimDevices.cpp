@@ -173,15 +173,3 @@ void TSimSpaceMouse::FeedRestored() {
   const std::lock_guard lock(FLock);
   if (FPoster && FOnRestored) FPoster->Post([onRestored = FOnRestored, info = Info] { onRestored(info); });
 }
-
-TResult<void> TSimTriggerListeners::ListenUdp(const QString& AAddress, int APort) {
-  if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
-  Note(QStringLiteral("udp: listen %1:%2").arg(AAddress).arg(APort));
-  return {};
-}
-
-TResult<void> TSimTriggerListeners::ListenTcp(const QString& AAddress, int APort) {
-  if (!FailWith.isEmpty()) return TError{TErrorCode::ecUnavailable, FailWith};
-  Note(QStringLiteral("tcp: listen %1:%2").arg(AAddress).arg(APort));
-  return {};
-}

@@ -113,13 +113,3 @@ public:
   void Stop() override { Note(QStringLiteral("voice: off")); }
 };
 
-// "udp: listen 127.0.0.1:5000", "udp: close", "tcp: listen ...", "tcp: close".
-class TSimTriggerListeners final : public ITriggerListeners, private TSimJournaling {
-public:
-  explicit TSimTriggerListeners(QStringList& AJournal) : TSimJournaling(AJournal) {}
-  TResult<void> ListenUdp(const QString& AAddress, int APort) override;
-  TResult<void> ListenTcp(const QString& AAddress, int APort) override;
-  void CloseUdp() override { Note(QStringLiteral("udp: close")); }
-  void CloseTcp() override { Note(QStringLiteral("tcp: close")); }
-  QString FailWith;  // non-empty: listening fails with this message
-};

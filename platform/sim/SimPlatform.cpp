@@ -172,7 +172,6 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Platform.Joysticks = Keep(Joysticks, std::make_unique<TSimJoystickDevices>(Journal));
   Platform.SpaceMouse = Keep(SpaceMouse, std::make_unique<TSimSpaceMouse>(Journal));
   Platform.Speech = Keep(Speech, std::make_unique<TSimSpeechRecognizer>(Journal));
-  Platform.TriggerListeners = Keep(TriggerListeners, std::make_unique<TSimTriggerListeners>(Journal));
 }
 
 void TManualMainThread::Post(std::function<void()> ATask) {

@@ -121,7 +121,6 @@ struct TSimPlatform {
   TSimJoystickDevices* Joysticks;
   TSimSpaceMouse* SpaceMouse;
   TSimSpeechRecognizer* Speech;
-  TSimTriggerListeners* TriggerListeners;
 };
 
 // Queues posted tasks; RunPending() runs them on the calling thread.

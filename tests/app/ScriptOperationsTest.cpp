@@ -110,7 +110,7 @@ TEST_F(ScriptOperationsTest, EveryChangeIsToldToTheObservers) {
       {"clash", [&] { Scripts.NewMacro(QStringLiteral("m")); }, "0 0 0"},
       {"rename", [&] { Scripts.RenameMacro(0, QStringLiteral("N")); }, "1 1 1"},
       {"duplicate", [&] { Scripts.DuplicateMacro(0, QStringLiteral("O")); }, "1 1 1"},
-      {"toggle", [&] { Scripts.ToggleMacro(1); }, "1 1 1"},
+      {"toggle", [&] { Scripts.ToggleMacro(1); }, "0 0 0"},
       {"add", [&] { Scripts.AddScriptLines(0, -1, {QStringLiteral("LOCK"), QStringLiteral("UNLOCK")}); }, "0 0 1"},
       {"replace", [&] { Scripts.ReplaceScriptLine(0, 0, QStringLiteral("UNLOCK")); }, "0 0 1"},
       {"move", [&] { Scripts.MoveScriptLine(0, 1, -1); }, "0 0 1"},
