@@ -24,6 +24,16 @@
 //
 //   bench_trigger_servers [--only udp|window|tcp|idle] [--seconds N] [--rate R] [--step-seconds N]
 //   (defaults: every part; udp 10 s at 10,000/s; 3 s per window step; tcp 5 s; idle 5 s each)
+//
+// Seen on a 2-core machine shared with other builds (load about 3.5, so the
+// main thread waited for a core 5-38 % of the time): udp 100,000 sent, 0-56
+// lost, main thread 7-14 % of one core; tcp one client alone p50 0.15 ms,
+// p99 0.26-0.47 ms, 100 clients p50 13-20 ms, p99 20-28 ms (each reply costs
+// the main thread about 110 us, and a request waits behind the other 99),
+// MACROS_UPDATED at all 100 clients 5-14 ms after the edit, of which the
+// edit's profile save is 3-12 ms; idle 25 wake-ups/s with the servers on or
+// off alike; window on the Log page about 55 % of one core already at
+// 1,000/s, no loss up to 3,000-7,500/s.
 #include "bench/AxisChain.h"
 #include "input/TriggerServers.h"
 #include "platform/QtMainThread.h"
