@@ -12,6 +12,7 @@
 #include "platform/VirtualReports.h"
 #include "platform/sim/SimPlatform.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <time.h>
@@ -23,6 +24,15 @@ namespace bench {
 
 inline const QString PadName = QStringLiteral("Pad");
 inline constexpr std::int32_t PadMax = 32767;
+
+// Before a window benchmark's QApplication: the offscreen platform unless
+// another is asked for, no session bus, and nothing of the real home read
+// or written.
+inline void PrepareWindowRun() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+  QStandardPaths::setTestModeEnabled(true);
+}
 
 // CPU seconds of AClock (CLOCK_PROCESS_CPUTIME_ID, CLOCK_THREAD_CPUTIME_ID).
 inline double CpuSeconds(clockid_t AClock) {

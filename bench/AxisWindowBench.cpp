@@ -22,7 +22,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -120,9 +119,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_axis_window: --seconds must be positive\n");
     return 2;
   }
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-  QStandardPaths::setTestModeEnabled(true);  // nothing of the real home is read or written
+  bench::PrepareWindowRun();
   QApplication app(argc, argv);
   TQtMainThread mainThread(&app);
   bench::TBenchPlatform platform(true, &mainThread);

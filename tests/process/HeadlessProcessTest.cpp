@@ -22,8 +22,11 @@
 #include <random>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -266,6 +269,108 @@ QByteArray ProfileBytes(const QString& ATargetApp) {
   profile.TargetApp = ATargetApp;
   profile.AddMacro(QStringLiteral("Gear"), true);
   return WriteProfileJson(profile);
+}
+
+// ACount loopback UDP ports that were free a moment ago, all different.
+std::vector<int> FreeUdpPorts(int ACount) {
+  std::vector<int> fds, ports;
+  for (int i = 0; i < ACount; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+      ports.push_back(0);
+    else
+      ports.push_back(ntohs(address.sin_port));
+    fds.push_back(fd);
+  }
+  for (const int fd : fds) ::close(fd);  // held together, so that no two are the same
+  return ports;
+}
+
+// Reads AProcess's channel into AInto until it holds AText.
+bool WaitForText(QProcess& AProcess, QProcess::ProcessChannel AChannel, QByteArray& AInto, const QByteArray& AText,
+                 int AMs = 20000) {
+  QElapsedTimer waited;
+  waited.start();
+  AProcess.setReadChannel(AChannel);
+  for (;;) {
+    AInto += AProcess.readAll();
+    if (AInto.contains(AText)) return true;
+    if (waited.elapsed() > AMs) return false;
+    if (!AProcess.waitForReadyRead(200) && AProcess.state() == QProcess::NotRunning) {
+      AInto += AProcess.readAll();
+      return AInto.contains(AText);
+    }
+  }
+}
+
+// The companion tools and the program together, each its own process: a
+// datagram from Pulsecaster fires a UDP trigger whose macro's SEND_UDP
+// reaches Pulsecatcher. A second macro, one byte apart, must stay quiet.
+TEST(HeadlessProcess, PulsecastersDatagramRunsTheMacroWhoseSendUdpPulsecatcherPrints) {
+  const std::vector<int> ports = FreeUdpPorts(2);
+  const int triggerPort = ports[0], catcherPort = ports[1];
+  ASSERT_NE(triggerPort, 0);
+  ASSERT_NE(catcherPort, 0);
+  TTempHome home;
+  WriteFile(home.ConfigFile(), QStringLiteral("[General]\nIsFirstRun=0\nBackupLogsEnabled=1\nUDPServerEnabled=1\n"
+                                              "UDPServerAddress=127.0.0.1\nUDPServerPort=%1\n")
+                                   .arg(triggerPort)
+                                   .toUtf8());
+  TSKWProfile profile(QStringLiteral("Relay"), false);
+  const QChar f(1);
+  const auto addMacro = [&](const QString& AName, const QString& ATrigger, const QString& APayload) {
+    const int macro = profile.AddMacro(AName, true);
+    profile.AddTrigger(macro, QStringLiteral("UDP"), ATrigger, true);
+    profile.AddScriptItem(macro, -1,
+                          QStringLiteral("SEND_UDP") + f + QStringLiteral("127.0.0.1") + f + QString::number(catcherPort) +
+                              f + APayload,
+                          true);
+  };
+  addMacro(QStringLiteral("Relay"), QStringLiteral("01ffa3"), QStringLiteral("01EE28F6"));  // typed in lower case
+  addMacro(QStringLiteral("Neighbour"), QStringLiteral("01FFA4"), QStringLiteral("BADBAD"));
+  WriteFile(home.DocumentsPath() + QStringLiteral("/Profiles/Relay.skwjson"), WriteProfileJson(profile));
+
+  QProcess catcher;
+  catcher.setProcessEnvironment(home.Environment());
+  catcher.start(QStringLiteral(PULSECATCHER_BINARY),
+                {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(catcherPort), QStringLiteral("--count"),
+                 QStringLiteral("1")});
+  QByteArray catcherErr;
+  ASSERT_TRUE(WaitForText(catcher, QProcess::StandardError, catcherErr, "Listening on")) << catcherErr.toStdString();
+
+  THeadless app(home);
+  ASSERT_TRUE(app.WaitRunning());
+  QByteArray out;
+  ASSERT_TRUE(WaitForText(app.Process(), QProcess::StandardOutput, out, "SYSTEM> Trigger UDP Server: Online.\n"))
+      << out.toStdString();
+
+  QProcess caster;
+  caster.setProcessEnvironment(home.Environment());
+  caster.start(QStringLiteral(PULSECASTER_BINARY),
+               {QStringLiteral("--send"), QStringLiteral("127.0.0.1:%1").arg(triggerPort), QStringLiteral("01FFA3")});
+  ASSERT_TRUE(caster.waitForFinished(20000));
+  EXPECT_EQ(caster.exitCode(), 0) << caster.readAllStandardError().toStdString();
+
+  ASSERT_TRUE(catcher.waitForFinished(20000)) << "no datagram reached Pulsecatcher";
+  EXPECT_EQ(catcher.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(catcher.exitCode(), 0);
+  EXPECT_EQ(catcher.readAllStandardOutput(), QByteArray("01EE28F6\n"));
+
+  app.Signal(SIGTERM);
+  app.ExpectOrderlyEnd(home, 20000);
+  const QString logs = home.DocumentsPath() + QStringLiteral("/Logs/");
+  const QStringList files = QDir(logs).entryList({QStringLiteral("Log_*.txt")});
+  ASSERT_EQ(files.size(), 1);
+  const QByteArray log = ReadFile(logs + files[0]);
+  for (const char* line : {"SYSTEM> UDP Server: 01FFA3\n", "SCRIPT> Running Macro: Relay\n",
+                           "SYSTEM> Trigger TCP/IP Server: Offline.\n"})
+    EXPECT_TRUE(log.contains(line)) << line << "\nin:\n" << log.toStdString();
+  EXPECT_FALSE(log.contains("Running Macro: Neighbour"));
 }
 
 TEST(HeadlessProcess, SettingsThatCannotBeReadAreNoFirstRunAndDistProfilesNeverReplaceTheUsers) {
