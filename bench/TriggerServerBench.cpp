@@ -16,7 +16,8 @@
 //   tcp:    100 clients on one thread (raw sockets and poll) each send
 //           "GET_MACRO_LIST_1" and wait for the reply of 50 "TCPIP" buttons,
 //           then ask again: the reply's latency, p50 and p99 (goal p99 <= 2
-//           ms). Then a trigger edit on the main thread, 20 times: the time
+//           ms); then the 100 clients each asking every 100 ms, staggered
+//           (1,000 requests a second, remotes refreshing their grids). Then a trigger edit on the main thread, 20 times: the time
 //           until "MACROS_UPDATED" reached all 100 clients.
 //   idle:   both servers listening and nothing sent, then both off: the
 //           process's and the main thread's voluntary context switches
@@ -29,7 +30,11 @@
 // main thread waited for a core 5-38 % of the time): udp 100,000 sent, 0-56
 // lost, main thread 7-14 % of one core; tcp one client alone p50 0.15 ms,
 // p99 0.26-0.47 ms, 100 clients p50 13-20 ms, p99 20-28 ms (each reply costs
-// the main thread about 110 us, and a request waits behind the other 99),
+// the main thread about 110 us, and a request waits behind the other 99);
+// with the replies kept until the summary changes: 100 clients asking at
+// once p50 2.3 ms, p99 6.8 ms (35,000 replies/s, the rest is mostly the
+// kernel's polling of 200 sockets), 100 clients every 100 ms p50 0.17 ms,
+// p99 2.0 ms;
 // MACROS_UPDATED at all 100 clients 5-14 ms after the edit, of which the
 // edit's profile save is 3-12 ms; idle 25 wake-ups/s with the servers on or
 // off alike; window on the Log page about 55 % of one core already at
@@ -352,10 +357,13 @@ int BenchWindow(TQtMainThread& AMainThread, double AStepSeconds) {
 
 // ---- TCP ------------------------------------------------------------------
 
+constexpr std::chrono::milliseconds PacedInterval{100};
+
 struct TTcpClient {
   int Fd = -1;
   std::string In;
   TClock::time_point Asked;
+  TClock::time_point Next;  // paced: when it asks next
   bool Waiting = false;
   bool Updated = false;
 };
@@ -397,7 +405,7 @@ int BenchTcp(TQtMainThread& AMainThread, double ASeconds) {
   const int port = rig.Status().TcpPort;
   std::atomic<bool> done{false};
   std::string failure;
-  std::vector<double> latencies, aloneLatencies;
+  std::vector<double> latencies, aloneLatencies, pacedLatencies;
   std::vector<double> updates, editCalls;
   std::atomic<double> mainCpu{0.0};  // the main thread's CPU seconds, as of its last loop turn
   double mainShare = 0.0;
@@ -438,27 +446,42 @@ int BenchTcp(TQtMainThread& AMainThread, double ASeconds) {
       entriesSeen = std::size_t(std::count(ALine.begin(), ALine.end(), '\x03'));
       AClient.Waiting = false;
     };
-    // First one client alone (the reply's own cost), then all of them (its cost in a queue of 100).
-    for (const std::size_t asking : {std::size_t(1), all.size()}) {
-      std::vector<double>& into = asking == 1 ? aloneLatencies : latencies;
+    // First one client alone (the reply's own cost), then all of them at once (its cost in a queue of
+    // 100), then all of them each asking every PacedInterval, staggered (remotes refreshing their grids).
+    enum class TMode { mAlone, mQueue, mPaced };
+    for (const TMode mode : {TMode::mAlone, TMode::mQueue, TMode::mPaced}) {
+      const std::size_t asking = mode == TMode::mAlone ? 1 : all.size();
+      std::vector<double>& into = mode == TMode::mAlone ? aloneLatencies : mode == TMode::mQueue ? latencies : pacedLatencies;
       const double cpuBefore = mainCpu.load();
       const auto end = TClock::now() + std::chrono::duration_cast<TClock::duration>(
-                                           std::chrono::duration<double>(asking == 1 ? 1.0 : ASeconds));
-      for (std::size_t i = 0; i < asking; ++i) ask(all[i]);
+                                           std::chrono::duration<double>(mode == TMode::mAlone ? 1.0 : ASeconds));
+      const auto start = TClock::now();
+      for (std::size_t i = 0; i < asking; ++i) {
+        all[i].Next = start + PacedInterval * i / asking;
+        if (mode != TMode::mPaced) ask(all[i]);
+      }
       while (TClock::now() < end) {
-        if (!PollLines(all, 100, [&](TTcpClient& AClient, const std::string& ALine) {
+        if (!PollLines(all, mode == TMode::mPaced ? 1 : 100, [&](TTcpClient& AClient, const std::string& ALine) {
               if (AClient.Waiting && ALine.rfind("MACRO_LIST\x01", 0) == 0) into.push_back(Ms(TClock::now() - AClient.Asked));
               onReply(AClient, ALine);
             }))
           return fail("a client was closed while asking");
-        for (std::size_t i = 0; i < asking; ++i)
-          if (!all[i].Waiting) ask(all[i]);
+        const auto now = TClock::now();
+        for (std::size_t i = 0; i < asking; ++i) {
+          if (all[i].Waiting) continue;
+          if (mode != TMode::mPaced) {
+            ask(all[i]);
+          } else if (now >= all[i].Next) {
+            ask(all[i]);
+            all[i].Next += PacedInterval;
+          }
+        }
       }
       const auto drain = TClock::now() + std::chrono::seconds(10);
       while (std::any_of(all.begin(), all.end(), [](const TTcpClient& AClient) { return AClient.Waiting; }) &&
              TClock::now() < drain)
         if (!PollLines(all, 100, onReply)) return fail("a client was closed while its last replies came");
-      if (asking != 1) mainShare = (mainCpu.load() - cpuBefore) / ASeconds;
+      if (mode == TMode::mQueue) mainShare = (mainCpu.load() - cpuBefore) / ASeconds;
     }
 
     // A trigger edit on the main thread; every client waits for its update.
@@ -504,6 +527,7 @@ int BenchTcp(TQtMainThread& AMainThread, double ASeconds) {
   std::sort(updates.begin(), updates.end());
   std::sort(editCalls.begin(), editCalls.end());
   std::sort(aloneLatencies.begin(), aloneLatencies.end());
+  std::sort(pacedLatencies.begin(), pacedLatencies.end());
   const auto at = [](const std::vector<double>& AValues, double AShare) {
     return AValues.empty() ? 0.0 : AValues[std::min(AValues.size() - 1, std::size_t(double(AValues.size()) * AShare))];
   };
@@ -515,6 +539,10 @@ int BenchTcp(TQtMainThread& AMainThread, double ASeconds) {
               " main thread CPU %.1f %% of one core\n",
               TcpClients, latencies.size(), double(latencies.size()) / ASeconds, at(latencies, 0.5), at(latencies, 0.99),
               latencies.empty() ? 0.0 : latencies.back(), 100.0 * mainShare);
+  std::printf("  all %d clients each asking every %lld ms: replies %zu, latency p50 %.3f ms, p99 %.3f ms, max %.3f ms"
+              " (goal p99 <= 2 ms)\n",
+              TcpClients, static_cast<long long>(PacedInterval.count()), pacedLatencies.size(), at(pacedLatencies, 0.5),
+              at(pacedLatencies, 0.99), pacedLatencies.empty() ? 0.0 : pacedLatencies.back());
   std::printf("  MACROS_UPDATED at all %d clients after a trigger edit (%d edits): median %.3f ms, max %.3f ms;"
               " the edit's call itself (profile saved) median %.3f ms\n",
               TcpClients, UpdateRounds, at(updates, 0.5), updates.empty() ? 0.0 : updates.back(), at(editCalls, 0.5));

@@ -144,14 +144,38 @@ QString MacroListEntries(const TTriggerSummary& ASummary, int ADevice) {
   return list;
 }
 
-TTriggerLineAction HandleTriggerLine(const QString& ALine, const TTriggerSummary& ASummary) {
+const TMacroListCache::TList& TMacroListCache::List(const TTriggerSummary& ASummary, int ADevice) {
+  if (FSummary != &ASummary || FRowCount != ASummary.Count()) {
+    Clear();
+    FSummary = &ASummary;
+    FRowCount = ASummary.Count();
+  }
+  std::optional<TList>& list = FLists[ADevice - 1];
+  if (!list) {
+    const QString entries = MacroListEntries(ASummary, ADevice);
+    list = TList{entries, EncodeWireText(QStringLiteral("MACRO_LIST") + FieldSeparator + entries + QStringLiteral("\r\n"))};
+  }
+  return *list;
+}
+
+void TMacroListCache::Clear() {
+  for (std::optional<TList>& list : FLists) list.reset();
+  FSummary = nullptr;
+  FRowCount = -1;
+}
+
+TTriggerLineAction HandleTriggerLine(const QString& ALine, const TTriggerSummary& ASummary, TMacroListCache* ACache) {
+  static const QString ListRequest = QStringLiteral("GET_MACRO_LIST_");
   TTriggerLineAction action;
   action.Log += QStringLiteral("TCP/IP Server: Received: ") + ALine;
-  for (int device = 1; device <= 3; ++device) {
-    if (ALine != QStringLiteral("GET_MACRO_LIST_%1").arg(device)) continue;
-    const QString entries = MacroListEntries(ASummary, device);
-    action.Reply = EncodeWireText(QStringLiteral("MACRO_LIST") + FieldSeparator + entries + QStringLiteral("\r\n"));
-    action.Log += QStringLiteral("TCP/IP Server: MACRO_LIST:") + entries;
+  const int device = ALine.size() == ListRequest.size() + 1 && ALine.startsWith(ListRequest)
+                         ? ALine.back().unicode() - '0'
+                         : 0;
+  if (device >= 1 && device <= TMacroListCache::DeviceCount) {
+    TMacroListCache uncached;
+    const TMacroListCache::TList& list = (ACache != nullptr ? *ACache : uncached).List(ASummary, device);
+    action.Reply = list.Reply;
+    action.Log += QStringLiteral("TCP/IP Server: MACRO_LIST:") + list.Entries;
     return action;
   }
   if (ALine.startsWith(RunMacroCommand)) {

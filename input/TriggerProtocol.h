@@ -65,8 +65,29 @@ using TTriggerSummary = TKeyedList<TTriggerSummaryItem>;
 // the remote's fields, entries or lines.
 QString MacroListEntries(const TTriggerSummary& ASummary, int ADevice);
 
+// The remote devices' lists as MacroListEntries builds them, kept until
+// Clear: a server clears it whenever the summary changes (it tells its
+// clients so at the same moment), which spares rebuilding every reply.
+class TMacroListCache final {
+public:
+  struct TList {
+    QString Entries;   // as MacroListEntries
+    QByteArray Reply;  // "MACRO_LIST" #1 + entries + CR LF, Windows-1252
+  };
+  static constexpr int DeviceCount = 3;
+  const TList& List(const TTriggerSummary& ASummary, int ADevice);  // ADevice 1..3
+  void Clear();
+
+private:
+  std::optional<TList> FLists[DeviceCount];
+  // What the lists were built from; another summary builds them anew.
+  const TTriggerSummary* FSummary = nullptr;
+  int FRowCount = -1;
+};
+
 // What the server does with one received line (trailing CR and LF already
-// removed). Requests compare with letter case.
+// removed). Requests compare with letter case. With ACache the lists come
+// from it.
 struct TTriggerLineAction {
   QStringList Log;            // log lines (category ltSystem), in order
   QByteArray Reply;           // bytes to send the client; empty: no reply
@@ -76,7 +97,8 @@ struct TTriggerLineAction {
 // Windows-1252. A line whose first nine characters are "RUN_MACRO" names a
 // summary row in its second #1 field: digits only, within the summary; the
 // row's source and enabled flags are not checked. Anything else is only logged.
-TTriggerLineAction HandleTriggerLine(const QString& ALine, const TTriggerSummary& ASummary);
+TTriggerLineAction HandleTriggerLine(const QString& ALine, const TTriggerSummary& ASummary,
+                                     TMacroListCache* ACache = nullptr);
 
 // A client's address as the log shows it: dotted IPv4, also for an IPv4
 // address mapped into IPv6 (::ffff:1.2.3.4 reads 1.2.3.4); otherwise the

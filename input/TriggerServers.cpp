@@ -219,7 +219,7 @@ void TTriggerServers::ClientReadable(QTcpSocket* ASocket) {
   const TTriggerLineSplitter::TFeed feed = client->Splitter.Feed(ASocket->readAll());
   for (const QString& line : feed.Lines) {
     const TTriggerSummary* summary = FHost.ServerTriggerSummary();
-    const TTriggerLineAction action = HandleTriggerLine(line, summary != nullptr ? *summary : NoSummary);
+    const TTriggerLineAction action = HandleTriggerLine(line, summary != nullptr ? *summary : NoSummary, &FLists);
     for (const QString& text : action.Log) FHost.ServerLog(text);
     if (!action.Reply.isEmpty()) Send(*client, action.Reply);
     if (action.RunRow) FHost.StartSummaryRow(*action.RunRow);
@@ -271,6 +271,7 @@ void TTriggerServers::Drop(QTcpSocket* ASocket) {
 
 void TTriggerServers::BroadcastMacrosUpdated() {
   static const QByteArray Line = QByteArrayLiteral("MACROS_UPDATED\r\n");
+  FLists.Clear();
   std::vector<QTcpSocket*> sockets;
   for (const auto& client : FClients) sockets.push_back(client->Socket);
   for (QTcpSocket* socket : sockets)

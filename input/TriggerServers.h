@@ -64,7 +64,8 @@ public:
   virtual TResult<void> StartTcp(const QString& AAddress, const QString& APort) = 0;
   virtual void StopTcp() = 0;
   virtual void StopAll() = 0;
-  // "MACROS_UPDATED" to every connected client.
+  // The trigger summary changed: "MACROS_UPDATED" to every connected client,
+  // and the replies to the list requests are built anew.
   virtual void BroadcastMacrosUpdated() = 0;
   virtual TTriggerServerStatus Status() const = 0;
   // Called whenever Status() changes.
@@ -129,4 +130,5 @@ private:
   QString FTcpAddress;
   int FTcpPort = 0;
   QElapsedTimer FLastRefusalLog;  // one refusal line a second at most
+  TMacroListCache FLists;         // cleared with every MACROS_UPDATED
 };

@@ -174,16 +174,39 @@ TEST(MacroList, RepliesWithTheButtonsOfOneDeviceByteForByte) {
       // As text "1000" sorts before "200".
       {"GET_MACRO_LIST_3", Entry({"Thousand", "D", "0", "0", "10"}) + Entry({"Two hundred", "D", "0", "0", "9"})},
   };
+  TMacroListCache cache;
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Line);
-    const TTriggerLineAction action = HandleTriggerLine(QLatin1String(c.Line), summary);
-    EXPECT_EQ(action.Reply, EncodeWireText(QStringLiteral("MACRO_LIST") + F1 + c.Entries + QStringLiteral("\r\n")));
-    EXPECT_EQ(action.Log, QStringList({QStringLiteral("TCP/IP Server: Received: ") + QLatin1String(c.Line),
-                                       QStringLiteral("TCP/IP Server: MACRO_LIST:") + c.Entries}));
-    EXPECT_FALSE(action.RunRow);
+    // Built afresh, built into the cache, and taken from it: the same bytes.
+    for (TMacroListCache* lists : {static_cast<TMacroListCache*>(nullptr), &cache, &cache}) {
+      SCOPED_TRACE(std::string(c.Line) + (lists != nullptr ? " cached" : ""));
+      const TTriggerLineAction action = HandleTriggerLine(QLatin1String(c.Line), summary, lists);
+      EXPECT_EQ(action.Reply, EncodeWireText(QStringLiteral("MACRO_LIST") + F1 + c.Entries + QStringLiteral("\r\n")));
+      EXPECT_EQ(action.Log, QStringList({QStringLiteral("TCP/IP Server: Received: ") + QLatin1String(c.Line),
+                                         QStringLiteral("TCP/IP Server: MACRO_LIST:") + c.Entries}));
+      EXPECT_FALSE(action.RunRow);
+    }
   }
   // The euro sign goes out as the code page's byte, not as UTF-8.
   EXPECT_TRUE(HandleTriggerLine("GET_MACRO_LIST_1", summary).Reply.contains("Two \x80" "\x02"));
+}
+
+TEST(MacroList, TheCacheIsBuiltAnewForAnotherOrAClearedSummary) {
+  TTriggerSummary summary;
+  AddRow(summary, "TCPIP", {"1", "1", "A", "D", "0", "0"});
+  TMacroListCache cache;
+  EXPECT_EQ(cache.List(summary, 1).Entries, Entry({"A", "D", "0", "0", "0"}));
+  AddRow(summary, "TCPIP", {"1", "2", "B", "D", "0", "0"});
+  EXPECT_EQ(cache.List(summary, 1).Entries, Entry({"A", "D", "0", "0", "0"}) + Entry({"B", "D", "0", "0", "1"}))
+      << "a row more is another summary";
+  summary[0].Data = QStringList{"1", "3", "A", "D", "0", "0"}.join(F1);
+  EXPECT_EQ(cache.List(summary, 1).Entries, Entry({"A", "D", "0", "0", "0"}) + Entry({"B", "D", "0", "0", "1"}))
+      << "kept until cleared";
+  cache.Clear();
+  EXPECT_EQ(cache.List(summary, 1).Entries, Entry({"B", "D", "0", "0", "1"}) + Entry({"A", "D", "0", "0", "0"}));
+  const TTriggerSummary other = SampleSummary();
+  EXPECT_EQ(cache.List(other, 2).Entries, Entry({"Other device", "D", "0", "0", "3"}));
+  for (const char* line : {"GET_MACRO_LIST_0", "GET_MACRO_LIST_4", "GET_MACRO_LIST_", "GET_MACRO_LIST_11"})
+    EXPECT_TRUE(HandleTriggerLine(QLatin1String(line), other, &cache).Reply.isEmpty()) << line;
 }
 
 TEST(MacroList, ADeviceWithoutButtonsGetsAnEmptyList) {
