@@ -94,6 +94,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   FEngine.FOnDriverMemo = [this](TDriverMemo AMemo, const QString& ALine) { ShowDriverMemoLine(AMemo, ALine); };
   FEngine.SetCurveGroupSwitch(this);
+  if (ITriggerServers* servers = FEngine.Servers()) servers->FOnStatusChanged = [this] { FStatusBar->ShowTriggerServers(); };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
 
@@ -120,6 +121,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnNotice = nullptr;
   FEngine.FOnDriverMemo = nullptr;
   FEngine.SetCurveGroupSwitch(nullptr);
+  if (ITriggerServers* servers = FEngine.Servers()) servers->FOnStatusChanged = nullptr;
 }
 
 void TfrmMain::ApplyCurveGroup(const QString&) {

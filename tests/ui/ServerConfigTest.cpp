@@ -45,6 +45,7 @@ protected:
   void TearDown() override { Window.reset(); }
 
   TTriggerServerStatus Status() { return Engine.Servers()->Status(); }
+  QString Panel() const { return Window->findChild<QLabel*>(QStringLiteral("lblTriggerServers"))->text(); }
 
   // Opens a server dialog through its Trigger > External action and runs
   // AStep on it; the step closes it. False when the dialog never opened.
@@ -149,6 +150,7 @@ TEST_F(ServerConfigTest, UdpOkStoresTheTrimmedFieldsAndTheServerListens) {
   QUdpSocket probe;
   EXPECT_FALSE(probe.bind(QHostAddress(QHostAddress::LocalHost), quint16(port), QAbstractSocket::DontShareAddress))
       << "the server holds the port";
+  EXPECT_EQ(Panel(), QStringLiteral("UDP 127.0.0.1:%1 | TCP/IP off").arg(port));
 
   // Switched off again: stored, and the port is free.
   ASSERT_TRUE(WithUdp([](TfrmUDPServerConfig* ADialog) {
@@ -157,6 +159,7 @@ TEST_F(ServerConfigTest, UdpOkStoresTheTrimmedFieldsAndTheServerListens) {
   }));
   EXPECT_FALSE(Engine.Settings().UDPServerEnabled);
   EXPECT_FALSE(Status().UdpOnline);
+  EXPECT_EQ(Panel(), QStringLiteral("UDP off | TCP/IP off"));
 }
 
 TEST_F(ServerConfigTest, APortInUseShowsTheReasonAndKeepsTheDialogOpenForAnotherTry) {
@@ -186,6 +189,7 @@ TEST_F(ServerConfigTest, APortInUseShowsTheReasonAndKeepsTheDialogOpenForAnother
       EXPECT_TRUE(ADialog->isVisible()) << c.Action;
       EXPECT_EQ(c.StoredPort(), QString::number(c.Taken)) << "stored all the same";
       EXPECT_FALSE(c.Online());
+      EXPECT_TRUE(Panel().contains(QLatin1String("not listening"))) << Panel().toStdString();
       // Corrected, and Ok again.
       ADialog->spnPort->setValue(free);
       OkWithoutBox(ADialog);
@@ -279,6 +283,28 @@ TEST_F(ServerConfigTest, CancelAndEscapeChangeNothing) {
   EXPECT_EQ(Status().UdpPort, port);
   EXPECT_FALSE(Status().TcpOnline);
   EXPECT_EQ(Engine.LogLines().Lines().size(), logged) << "no server was restarted";
+}
+
+TEST_F(ServerConfigTest, ThePanelFollowsAClientConnectingAndLeaving) {
+  ASSERT_TRUE(Engine.SetTcpServer(QStringLiteral("127.0.0.1"), QStringLiteral("0"), true).Ok());
+  const int port = Status().TcpPort;
+  EXPECT_EQ(Panel(), QStringLiteral("UDP off | TCP/IP 127.0.0.1:%1 (0 clients)").arg(port));
+  auto client = std::make_unique<QTcpSocket>();
+  client->connectToHost(QHostAddress(QHostAddress::LocalHost), quint16(port));
+  const QString one = QStringLiteral("UDP off | TCP/IP 127.0.0.1:%1 (1 client)").arg(port);
+  EXPECT_TRUE(WaitUntil([&] { return Panel() == one; })) << Panel().toStdString();
+  client->disconnectFromHost();
+  EXPECT_TRUE(WaitUntil([&] { return Panel().endsWith(QLatin1String("(0 clients)")); })) << Panel().toStdString();
+  Engine.CloseQuery();
+  EXPECT_EQ(Panel(), QStringLiteral("UDP off | TCP/IP off")) << "closing stops them: off, not failed";
+}
+
+// A program without trigger servers shows no panel for them.
+TEST_F(TSimEngineTest, WithoutTriggerServersThereIsNoServerPanel) {
+  TfrmMain window(Engine);
+  Engine.Shown();
+  Engine.tmrStartupTimerTimer();
+  EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("lblTriggerServers"))->isHidden());
 }
 
 }  // namespace
