@@ -571,13 +571,16 @@ TResult<void> TEngine::SetUdpServer(const QString& AAddress, int APort, bool AEn
 }
 
 TResult<void> TEngine::SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled) {
-  const bool changed = FSettings.TCPIPServerEnabled != AEnabled;
+  const bool wasEnabled = FSettings.TCPIPServerEnabled;
   FSettings.TCPIPServerAddress = AAddress.trimmed();
   FSettings.TCPIPServerPort = APort;
   FSettings.TCPIPServerEnabled = AEnabled;
-  if (!changed || !FServers || FState != TEngineState::esRunning) return {};
-  if (AEnabled) return FServers->StartTcp(FSettings.TCPIPServerAddress, APort);
-  FServers->StopTcp();
+  if (!FServers || FState != TEngineState::esRunning) return {};
+  // Enabled but not listening (its port was taken at start-up or in the
+  // dialog): the corrected settings start it now, not at the next start.
+  if (AEnabled && (!wasEnabled || !FServers->Status().TcpOnline))
+    return FServers->StartTcp(FSettings.TCPIPServerAddress, APort);
+  if (!AEnabled && wasEnabled) FServers->StopTcp();
   return {};
 }
 

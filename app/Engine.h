@@ -100,7 +100,8 @@ public:
   // with them at once. A failure to listen is logged and returned.
   TResult<void> SetUdpServer(const QString& AAddress, int APort, bool AEnabled);
   // The TCP/IP server's settings; it starts or stops now only when AEnabled
-  // changes, so a new address or port takes effect at its next start.
+  // changes, so a new address or port takes effect at its next start. An
+  // enabled server that is not listening (it could not start) starts now.
   TResult<void> SetTcpServer(const QString& AAddress, const QString& APort, bool AEnabled);
 
   // Keyboard-driver text into the current profile's target application

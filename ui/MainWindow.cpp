@@ -20,6 +20,7 @@
 #include "ui/PanelParts.h"
 #include "ui/ProfileBox.h"
 #include "ui/ProfileStatusBar.h"
+#include "ui/ServerConfigDialogs.h"
 #include "ui/SimpleMessage.h"
 #include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
@@ -93,6 +94,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnNotice = [this](const TOutcome& AOutcome) { QueueNotice(AOutcome); };
   FEngine.FOnDriverMemo = [this](TDriverMemo AMemo, const QString& ALine) { ShowDriverMemoLine(AMemo, ALine); };
   FEngine.SetCurveGroupSwitch(this);
+  if (ITriggerServers* servers = FEngine.Servers()) servers->FOnStatusChanged = [this] { FStatusBar->ShowTriggerServers(); };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
 
@@ -119,6 +121,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnNotice = nullptr;
   FEngine.FOnDriverMemo = nullptr;
   FEngine.SetCurveGroupSwitch(nullptr);
+  if (ITriggerServers* servers = FEngine.Servers()) servers->FOnStatusChanged = nullptr;
 }
 
 void TfrmMain::ApplyCurveGroup(const QString&) {
@@ -207,6 +210,8 @@ void TfrmMain::BuildTriggerMenu(QMenuBar* ABar) {
   FActions->AddEach(external, {{"actTriggerAddUDP", "UDP..."}, {"actTriggerConfigUDPServer", "Configure UDP Trigger Server..."},
                                {"actTriggerAddTCPIP", "TCP/IP..."},
                                {"actTriggerConfigTCPIPServer", "Configure TCP/IP Trigger Server..."}});
+  FActions->Wire(QStringLiteral("actTriggerConfigUDPServer"), this, &TfrmMain::ShowServerConfig<TfrmUDPServerConfig>);
+  FActions->Wire(QStringLiteral("actTriggerConfigTCPIPServer"), this, &TfrmMain::ShowServerConfig<TfrmTCPIPServerConfig>);
   QMenu* digital = FActions->AddMenu(trigger, QStringLiteral("mnuTriggerDigital"), QStringLiteral("Digital"));
   for (const char* axis : {"Rx", "Ry", "Rz", "Tx", "Ty", "Tz"}) {
     const QString name = QLatin1String(axis);
@@ -342,6 +347,13 @@ void TfrmMain::Show3DxWareConfig() {
   const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
   Tfrm3DxWareConfig dialog(this, FEngine.DxWareConfig());
   if (dialog.exec() == QDialog::Accepted) FEngine.SetDxWareConfig(dialog.Config());
+}
+
+template <typename DialogT>
+void TfrmMain::ShowServerConfig() {
+  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
+  DialogT dialog(this, FEngine);
+  dialog.exec();  // "Ok" stores and applies the fields itself
 }
 
 void TfrmMain::ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine) {

@@ -79,6 +79,9 @@ private:
   void ShowDriverInfo();
   // Input > "3DxWare...".
   void Show3DxWareConfig();
+  // Trigger > External: the UDP or the TCP/IP server's dialog.
+  template <typename DialogT>
+  void ShowServerConfig();
   // Tools: the program AProgram of the program folder, or a box saying why not.
   void StartTool(const QString& AProgram);
   // The driver lines to the memo of their Output page.

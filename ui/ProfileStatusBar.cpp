@@ -1,6 +1,7 @@
 #include "ui/ProfileStatusBar.h"
 
 #include "app/Engine.h"
+#include "app/ServerStatusText.h"
 #include "ui/ActionRegistry.h"
 #include "ui/DoubleClickRunsAction.h"
 
@@ -22,6 +23,13 @@ TProfileStatusBar::TProfileStatusBar(TEngine& AEngine, TActionRegistry& AActions
   addWidget(cbProfileTargeting);
   addWidget(sbTargetDelay);
   addWidget(sbTargetApp, 1);
+  lblTriggerServers = new QLabel(this);
+  lblTriggerServers->setObjectName(QStringLiteral("lblTriggerServers"));
+  lblTriggerServers->setToolTip(QStringLiteral("The trigger servers: Trigger > External configures them."));
+  // Its double click is not the target's.
+  lblTriggerServers->setAttribute(Qt::WA_NoMousePropagation);
+  addPermanentWidget(lblTriggerServers);
+  ShowTriggerServers();
   for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(sbTargetApp), static_cast<QWidget*>(sbTargetDelay)})
     new TDoubleClickRunsAction(widget, AActions.Action(QStringLiteral("actProfileEditTarget")));
 }
@@ -37,4 +45,15 @@ void TProfileStatusBar::Refresh() {
   }
   const QSignalBlocker block(cbProfileTargeting);
   cbProfileTargeting->setChecked(FEngine.Settings().ProfileTargetsEnabled);
+}
+
+void TProfileStatusBar::ShowTriggerServers() {
+  const ITriggerServers* servers = FEngine.Servers();
+  lblTriggerServers->setVisible(servers != nullptr);
+  if (servers == nullptr) return;
+  // Wanted from the start-up timer's step on, which starts them; not while closing.
+  const bool started = FEngine.State() == TEngineState::esShown || FEngine.State() == TEngineState::esRunning;
+  const bwkTSettings& settings = FEngine.Settings();
+  lblTriggerServers->setText(TriggerServersText(servers->Status(), started && settings.UDPServerEnabled,
+                                                started && settings.TCPIPServerEnabled));
 }

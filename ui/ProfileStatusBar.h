@@ -8,7 +8,8 @@ class TActionRegistry;
 class TEngine;
 
 // The status bar: "Enable Profile Targeting", and the current profile's
-// target delay and target application. A double click edits the target.
+// target delay and target application (a double click edits the target);
+// on the right the trigger servers' state.
 class TProfileStatusBar final : public QStatusBar {
   Q_OBJECT
 public:
@@ -16,10 +17,13 @@ public:
 
   // Shows the current profile's target and the targeting setting.
   void Refresh();
+  // Shows the trigger servers' state; hidden when the program has none.
+  void ShowTriggerServers();
 
 private:
   TEngine& FEngine;
   QCheckBox* cbProfileTargeting;
   QLabel* sbTargetDelay;
   QLabel* sbTargetApp;
+  QLabel* lblTriggerServers;
 };

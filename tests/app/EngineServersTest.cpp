@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
@@ -159,6 +160,17 @@ TEST_F(EngineServersTest, TheDialogsSettingsRestartTheServers) {
   Engine.SetTcpServer(QStringLiteral("127.0.0.1"), QStringLiteral("0"), false);
   EXPECT_FALSE(Engine.Servers()->Status().TcpOnline);
   EXPECT_EQ(Engine.Settings().TCPIPServerPort, QStringLiteral("0"));
+}
+
+TEST_F(EngineServersTest, ATcpIpServerThatCouldNotStartStartsWhenEnabledAgain) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::LocalHost), 0));
+  Engine.SetTcpServer(QStringLiteral("127.0.0.1"), QStringLiteral("0"), false);
+  EXPECT_FALSE(Engine.SetTcpServer(QStringLiteral("127.0.0.1"), QString::number(taken.serverPort()), true).Ok());
+  ASSERT_FALSE(Engine.Servers()->Status().TcpOnline);
+  // Still enabled, and corrected: the user expects it to listen now, not at the next start.
+  EXPECT_TRUE(Engine.SetTcpServer(QStringLiteral("127.0.0.1"), QStringLiteral("0"), true).Ok());
+  EXPECT_TRUE(Engine.Servers()->Status().TcpOnline);
 }
 
 }  // namespace
