@@ -2,7 +2,7 @@
 // trigger line splitter and the request handler over a small fixed summary.
 // Beyond crashes it stops on a broken promise: chunking changes the lines, a
 // line keeps its line end or passes the limit, a reply breaks its framing or
-// a macro row lies outside the summary.
+// a macro row lies outside the summary, or a kept reply differs from a fresh one.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -46,6 +46,10 @@ void CheckLine(const QString& ALine, const TTriggerSummary& ASummary) {
   Check(DecodeWireText(EncodeWireText(ALine)) == ALine);
   const TTriggerLineAction action = HandleTriggerLine(ALine, ASummary);
   Check(!action.Log.isEmpty());
+  // The server's kept replies answer exactly as replies built afresh.
+  static TMacroListCache cache;
+  const TTriggerLineAction cached = HandleTriggerLine(ALine, ASummary, &cache);
+  Check(cached.Log == action.Log && cached.Reply == action.Reply && cached.RunRow == action.RunRow);
   if (action.RunRow) Check(*action.RunRow >= 0 && *action.RunRow < ASummary.Count());
   if (!action.Reply.isEmpty()) {
     Check(action.Reply.startsWith("MACRO_LIST\x01") && action.Reply.endsWith("\r\n"));
