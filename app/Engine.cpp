@@ -77,7 +77,8 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
       FScripts(FProfiles, *this),
       FMacros(*this, AMainThread, APlatform.Macros),
-      FDispatch(std::make_unique<TTriggerDispatch>(*this)) {
+      FDispatch(std::make_unique<TTriggerDispatch>(*this)),
+      FVoiceCommands(std::make_unique<TVoiceCommands>(*this)) {
   FDriverLinks.Joystick().FOnShowState = [this](const TDriverDataJoy& AState) {
     ShowDriverJoyState(AState, FOutputAxisGroup);
   };

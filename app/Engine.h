@@ -3,6 +3,7 @@
 #include "app/Components.h"
 #include "app/KeySenders.h"
 #include "app/TriggerDispatch.h"
+#include "app/VoiceCommands.h"
 #include "app/OutputMapping.h"
 #include "app/ProfileOperations.h"
 #include "app/ScriptOperations.h"
@@ -157,6 +158,8 @@ public:
   // The held buttons' text of the 3D mouse display (ADxWare) or of the device display.
   void ShowHeldButtons(bool ADxWare, const QString& AText) { (ADxWare ? FDxWareAxisGroup : FDeviceAxisGroup).Buttons = AText; }
   TTriggerDispatch& Dispatch() { return *FDispatch; }
+  // What a recognised phrase (or an output binding action) does.
+  TVoiceCommands& VoiceCommands() { return *FVoiceCommands; }
   // The device the device display shows (a product name; empty: none). Its
   // axes are shown at once when it is connected.
   void SetSelectedDevice(const QString& AProduct);
@@ -293,6 +296,8 @@ private:
   TMacroControl FMacros;
   // It starts macros and reads the joysticks: after both.
   std::unique_ptr<TTriggerDispatch> FDispatch;
+  // It starts macros and finds triggers: after both, so that its beeps stop first.
+  std::unique_ptr<TVoiceCommands> FVoiceCommands;
   // They start macros and find triggers: after both, so that they go first.
   std::unique_ptr<ITriggerServers> FServers;
 

@@ -196,8 +196,13 @@ TOutcome TOutputEdits::Bind(const TAxisVals& AItem, std::optional<TBindSide> ASi
   const TSKWProfile* profile = FEngine.Profiles().Current();
   if (!FEngine.Settings().ProfileTargetsEnabled || profile == nullptr || profile->TargetApp.trimmed().isEmpty())
     return BindingRefused();
-  FEngine.Log(TLogType::ltScript, script->Desc);
-  FEngine.Log(TLogType::ltScript, QStringLiteral("Begin"));
-  FEngine.Macros().StartMacroTask(script->Commands, script->Desc);
+  // Through the voice commands with the phrase of the action, as if spoken
+  // without the prefix: muting voice stops the binding actions too.
+  const bwkTSettings& s = FEngine.Settings();
+  const QString& phrase = !ASide                        ? s.BindSelectedOutputButton
+                          : *ASide == TBindSide::bsLeft  ? s.BindSelectedOutputAxisLeft
+                          : *ASide == TBindSide::bsRight ? s.BindSelectedOutputAxisRight
+                                                         : s.BindSelectedOutputAxisBoth;
+  FEngine.VoiceCommands().Recognition(phrase, false, AItem);
   return TOutcome::Done();
 }

@@ -62,6 +62,8 @@ TJoystickOutputPage::TJoystickOutputPage(TEngine& AEngine, QWidget* AParent)
     EditSource();
   });
   FEngine.AddProfileObserver(*this);
+  // A spoken binding phrase binds what is selected here.
+  FEngine.VoiceCommands().FSelectedOutputItem = [this] { return std::optional<TAxisVals>(Selection()); };
   RetitleItems();
 
   tmrRefresh = new TWhileShownTimer(FEngine, this, RefreshInterval, [this] { Refresh(); });
@@ -80,7 +82,10 @@ void TJoystickOutputPage::Refresh() {
   axOutput->UpdateValues(axes, group.Buttons, group.Hat);
 }
 
-TJoystickOutputPage::~TJoystickOutputPage() { FEngine.RemoveProfileObserver(*this); }
+TJoystickOutputPage::~TJoystickOutputPage() {
+  FEngine.VoiceCommands().FSelectedOutputItem = nullptr;
+  FEngine.RemoveProfileObserver(*this);
+}
 
 void TJoystickOutputPage::RetitleItems() {
   const TDeviceAxisGroup& group = FEngine.OutputAxisGroup();
