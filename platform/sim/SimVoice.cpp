@@ -1,0 +1,130 @@
+#include "platform/sim/SimVoice.h"
+
+#include "platform/MainThread.h"
+
+TResult<void> TSimAudioSource::Open(const QString& AInput, TAudioSink ASink) {
+  Close();
+  const int at = FindAudioInput(FInputs, AInput);
+  if (at < 0) return TError{TErrorCode::ecNotFound, QStringLiteral("Microphone %1 not found.").arg(AInput)};
+  const std::lock_guard lock(FLock);
+  FOpen = true;
+  FOpenInput = FInputs[at];
+  FSink = std::move(ASink);
+  return {};
+}
+
+void TSimAudioSource::Close() {
+  const std::lock_guard lock(FLock);
+  FOpen = false;
+  FOpenInput.clear();
+  FSink = {};
+}
+
+bool TSimAudioSource::Feed(std::span<const std::int16_t> ASamples) {
+  const std::lock_guard lock(FLock);
+  if (!FOpen) return false;
+  if (FSink.OnSamples) FSink.OnSamples(ASamples);
+  return true;
+}
+
+bool TSimAudioSource::Fail(const TError& AError) {
+  const std::lock_guard lock(FLock);
+  if (!FOpen) return false;
+  if (FSink.OnError) FSink.OnError(AError);
+  FOpen = false;
+  FSink = {};
+  return true;
+}
+
+bool TSimAudioSource::IsOpen() const {
+  const std::lock_guard lock(FLock);
+  return FOpen;
+}
+
+QString TSimAudioSource::OpenInput() const {
+  const std::lock_guard lock(FLock);
+  return FOpenInput;
+}
+
+void TSimVoiceRecognizer::SetPhrases(const QStringList& APhrases, int ALanguage) {
+  const std::lock_guard lock(FLock);
+  FPhrases = APhrases;
+  FLanguage = ALanguage;
+  if (FMainThread) ApplyPhrases();
+}
+
+void TSimVoiceRecognizer::ApplyPhrases() {
+  FGrammar = TVoiceGrammar(FPhrases, [this](const QString& AWord) { return !UnknownWords.contains(AWord); });
+  if (!FGrammar.Problem().isEmpty() && FSink.OnError)
+    FMainThread->Post([onError = FSink.OnError, problem = FGrammar.Problem()] { onError(problem); });
+}
+
+void TSimVoiceRecognizer::SetRejectionThreshold(int AValue) {
+  const std::lock_guard lock(FLock);
+  FThreshold = AValue;
+}
+
+int TSimVoiceRecognizer::RejectionThreshold() const {
+  const std::lock_guard lock(FLock);
+  return FThreshold;
+}
+
+TResult<void> TSimVoiceRecognizer::Start(IAudioSource& ASource, const QString& AInput, IMainThread& AMainThread,
+                                         TVoiceSink ASink) {
+  Stop();
+  if (StartError) return *StartError;
+  if (auto opened = ASource.Open(AInput, {}); !opened) return opened.Error();
+  const std::lock_guard lock(FLock);
+  FSource = &ASource;
+  FMainThread = &AMainThread;
+  FSink = std::move(ASink);
+  ApplyPhrases();
+  return {};
+}
+
+void TSimVoiceRecognizer::Stop() {
+  IAudioSource* source = nullptr;
+  {
+    const std::lock_guard lock(FLock);
+    source = std::exchange(FSource, nullptr);
+    FMainThread = nullptr;
+    FSink = {};
+    ++FGeneration;
+  }
+  if (source) source->Close();
+}
+
+bool TSimVoiceRecognizer::Listening() const {
+  const std::lock_guard lock(FLock);
+  return FMainThread != nullptr;
+}
+
+bool TSimVoiceRecognizer::Current(int AGeneration) const {
+  const std::lock_guard lock(FLock);
+  return FMainThread != nullptr && AGeneration == FGeneration;
+}
+
+int TSimVoiceRecognizer::Language() const {
+  const std::lock_guard lock(FLock);
+  for (const TVoiceLanguage& language : FLanguages)
+    if (language.ID == FLanguage) return FLanguage;
+  return FLanguages.empty() ? -1 : FLanguages.front().ID;
+}
+
+void TSimVoiceRecognizer::Hear(const QString& AText, int AConfidence) {
+  const std::lock_guard lock(FLock);
+  if (!FMainThread || AConfidence < FThreshold) return;
+  const auto entry = FGrammar.Match(AText);
+  if (!entry || !FSink.OnRecognition) return;
+  TVoiceRecognition recognition{entry->Index, FPhrases[entry->Index], AConfidence};
+  // A Stop before the main thread runs this drops it, as a real recogniser's would be.
+  FMainThread->Post([this, onRecognition = FSink.OnRecognition, recognition, generation = FGeneration] {
+    if (Current(generation)) onRecognition(recognition);
+  });
+}
+
+void TSimVoiceRecognizer::Level(int AValue) {
+  const std::lock_guard lock(FLock);
+  if (FMainThread && FSink.OnAudioLevel)
+    FMainThread->Post([onLevel = FSink.OnAudioLevel, AValue] { onLevel(AValue); });
+}
