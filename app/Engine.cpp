@@ -1,6 +1,7 @@
 #include "app/Engine.h"
 
 #include "app/CurveGroupSwitch.h"
+#include "app/VoicePhrases.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,7 +72,7 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
       FOutputMapping([this](const QString& AProduct) { return FJoysticks.FindMotion(AProduct); }),
       FJoysticks(APlatform.Joysticks.get(), &AMainThread, APlatform.Timers.get()),
       FDxWare(APlatform.SpaceMouse.get(), &AMainThread, APlatform.Timers.get(), APlatform.Clock.get()),
-      FVoice(APlatform.Speech.get()),
+      FbwkSAPI541(APlatform.VoiceRecognizer.get(), APlatform.AudioSource.get(), AMainThread),
       FContext(bwkTAppContextJoy::StickweaveContext),
       FProfiles(FSettings, *APlatform.Files, *APlatform.Clock,
                 [this](TLogType AType, const QString& AText) { Log(AType, AText); }),
@@ -106,6 +107,16 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
     FDispatch->HeldDropped(AProduct, AHeld, false);
   };
   FDxWare.FOnHeldDropped = [this](const QStringList& AHeld) { FDispatch->HeldDropped(QStringLiteral("DxWare"), AHeld, true); };
+  // Only the recogniser's errors are worth a line; its progress is not.
+  FbwkSAPI541.OnLog = [this](bwkTLogEventType AType, const QString& AVal) {
+    if (AType == bwkTLogEventType::bwkLETError) Log(TLogType::ltVoice, QStringLiteral("Error:") + AVal);
+  };
+  FbwkSAPI541.OnRecognition = [this](const QString& AVal, int /*AConfidence*/) {
+    FVoiceCommands->Recognition(AVal, true);
+  };
+  FbwkSAPI541.OnAudioLevel = [this](int AVal) {
+    if (FSettings.VoiceEnabled && FOnVoiceLevel) FOnVoiceLevel(AVal);
+  };
   FDriverLinks.FOnMemo = [this](TDriverMemo AMemo, const QString& ALine) {
     if (FOnDriverMemo) FOnDriverMemo(AMemo, ALine);
   };
@@ -185,6 +196,7 @@ void TEngine::tmrStartupTimerTimer() {
     if (FOnStartupReset) FOnStartupReset();
   }
   FProfiles.EnsureProfile();
+  FVoiceReady = true;  // after the reset: a Shift start never opens the microphone
   ProfileLoaded();
   ApplyDxWareEnabled();
   if (FServers) FServers->Start(FSettings);
@@ -209,7 +221,7 @@ TCloseAnswer TEngine::CloseQuery() {
   FIndicatorTimer->Stop();
   if (FOnShowShutdownNotice) FOnShowShutdownNotice();
   if (FServers) FServers->StopUdp();
-  FVoice.TurnOff();
+  VoiceOff();
   if (FShuttingDown) return TCloseAnswer::caAllow;
   FDriverLinks.ResetAndRelease();
   Cleanup();
@@ -287,6 +299,7 @@ void TEngine::ProfileLoaded() {
   if (FDxWare.Running()) FDxWare.ApplyCurves(DxWareCurveGroup());
   LoadAllAxisScrollableData();
   TriggersChanged();  // the remotes ask for their buttons anew
+  ApplyVoice(FSettings.VoiceEnabled);
   if (FOnProfileShown) FOnProfileShown();
 }
 
@@ -501,7 +514,41 @@ void TEngine::ApplyCurveGroup(const QString& AReference) {
 }
 
 void TEngine::ReapplyVoice() {
+  ApplyVoice(FSettings.VoiceEnabled);
   for (IProfileObservers* observer : FObservers) observer->ReapplyVoice();
+}
+
+void TEngine::ApplyVoice(bool AEnabled) {
+  if (!FVoiceReady) return;  // the start-up timer applies it first
+  if (AEnabled && FbwkSAPI541.Enabled()) {
+    LoadPhraseList();
+    return;
+  }
+  if (AEnabled) {
+    FbwkSAPI541.Microphone = FSettings.VoiceMic;
+    FbwkSAPI541.SetEnabled(true);
+    if (FbwkSAPI541.Enabled()) {
+      Log(TLogType::ltVoice, QStringLiteral("Enabled."));
+      LoadPhraseList();
+    }
+    // Listening could not start (no model, the input would not open): off again.
+    if (!FbwkSAPI541.Enabled()) Log(TLogType::ltVoice, QStringLiteral("Disabled."));
+    return;
+  }
+  if (FbwkSAPI541.Enabled()) {
+    FbwkSAPI541.Microphone = FSettings.VoiceMic;
+    FbwkSAPI541.SetEnabled(false);
+    Log(TLogType::ltVoice, QStringLiteral("Disabled."));
+  }
+}
+
+void TEngine::LoadPhraseList() {
+  const QStringList phrases =
+      FbwkSAPI541.Enabled() ? VoicePhraseList(FSettings, FProfiles.Current()) : QStringList();
+  FbwkSAPI541.LoadGrammar(QString(), phrases, FSettings.VoiceLanguage);
+  FbwkSAPI541.SetRejectionThreshold(FSettings.VoiceThreshold);
+  Log(TLogType::ltVoice, QStringLiteral("Loaded phrase list."));
+  if (FOnVoiceCommands) FOnVoiceCommands(VoiceCommandList(FSettings, FProfiles.Current()));
 }
 
 void TEngine::TriggersChanged() {

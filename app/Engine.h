@@ -13,6 +13,7 @@
 #include "drivers/DriverLinks.h"
 #include "input/CurveEdits.h"
 #include "input/InputSubsystems.h"
+#include "input/VoiceComponent.h"
 #include "macros/MacroControl.h"
 #include "platform/MainThread.h"
 #include "platform/Platform.h"
@@ -82,7 +83,12 @@ public:
   void ClearLog();
   // Tools > "Debug": the setting, passed on to the devices and drivers.
   void SetDebug(bool ADebug);
-  void ReapplyVoice() override;  // the speech grammar anew (the driver dialog's phrase changed)
+  // The voice state anew with VoiceEnabled (a changed phrase or trigger, the
+  // driver dialog): connected and listening for the current phrase list, or
+  // disconnected. Also after every profile load.
+  void ReapplyVoice() override;
+  // Voice off, whatever the setting says (the program is closing).
+  void VoiceOff() { ApplyVoice(false); }
 
   // The settings that act on something change here, never by writing the
   // settings record: the engine does what the change means.
@@ -179,7 +185,7 @@ public:
   // of a curve's digital settings, and at every profile load.
   void LoadAllAxisScrollableData();
   TKeySenders& KeySenders() { return FKeySenders; }
-  TVoiceInput& Voice() { return FVoice; }
+  bwkTSAPI54& VoiceComponent() { return FbwkSAPI541; }
   // The trigger servers, set once by whoever wires the program (none: the
   // program runs without them). The engine is their host.
   void SetTriggerServers(std::unique_ptr<ITriggerServers> AServers) { FServers = std::move(AServers); }
@@ -215,6 +221,8 @@ public:
   std::function<void(const TOutcome&)> FOnNotice;  // a box for the user; its lines are logged already
   std::function<void(bool)> FOnVoiceMutedChanged;  // the "Voice Muted" banner
   std::function<void(TDriverMemo, const QString&)> FOnDriverMemo;  // a line for a memo of the Output page
+  std::function<void(const QStringList&)> FOnVoiceCommands;  // the Voice page's command list, refilled
+  std::function<void(int)> FOnVoiceLevel;                    // the microphone's level, 0..100, while voice is on
   // A joystick moved and its report went out: its product and curved Tx, Ty,
   // Tz, Rx, Ry, Rz, for the digital axes of trigger dispatch.
   std::function<void(const QString& AProduct, const std::array<std::int64_t, 6>& ACurved)> FOnDigitalAxes;
@@ -222,6 +230,10 @@ public:
 private:
   void ShutdownTimer();
   void ApplyDxWareEnabled();
+  // Connects or disconnects voice as AEnabled says; connected, it listens
+  // for the phrase list of the settings and the current profile.
+  void ApplyVoice(bool AEnabled);
+  void LoadPhraseList();
   // A "**" line of ALogType with the error's message when AResult failed.
   void LogIfFailed(TLogType ALogType, const TResult<void>& AResult);
   void CopyDistFiles();
@@ -249,7 +261,7 @@ private:
   TDeviceAxisGroup FDxWareAxisGroup;
   TDeviceAxisGroup FDeviceAxisGroup;
   TKeySenders FKeySenders;
-  TVoiceInput FVoice;
+  bwkTSAPI54 FbwkSAPI541;
   // What the trigger servers reach of the engine.
   class TServerHost final : public ITriggerServerHost {
   public:
@@ -277,6 +289,7 @@ private:
   bool FShuttingDownPreparation = false;
   bool FShuttingDown = false;
   bool FShutdownLatch = false;
+  bool FVoiceReady = false;  // the start-up timer has shown the profile
 
   std::unique_ptr<ITimer> FStartupTimer;
   std::unique_ptr<ITimer> FShutdownTimer;

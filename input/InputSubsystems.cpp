@@ -491,6 +491,3 @@ void TDxWareInput::Recalc() {
   if (FRunning && FOnMotion) FOnMotion(FMotion);
 }
 
-void TVoiceInput::TurnOff() {
-  if (FRecognizer != nullptr) FRecognizer->Stop();
-}

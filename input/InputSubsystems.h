@@ -19,7 +19,6 @@
 
 class IMainThread;
 class ISpaceMouse;
-class ISpeechRecognizer;
 struct bwkTSettings;
 class QString;
 
@@ -229,13 +228,4 @@ private:
   std::unique_ptr<ITimer> FTapMonitor, FTapClear;
 };
 
-// Voice recognition of the trigger phrases.
-class TVoiceInput {
-public:
-  explicit TVoiceInput(ISpeechRecognizer* ARecognizer) : FRecognizer(ARecognizer) {}
-  void TurnOff();
-
-private:
-  ISpeechRecognizer* FRecognizer;
-};
 

@@ -14,7 +14,7 @@
 class IMainThread;
 
 // The ways to the physical input the input subsystems (input/) read: game
-// controllers, the 3D mouse and speech. Each grows with
+// controllers and the 3D mouse (speech: platform/Voice.h). Each grows with
 // its subsystem; what is here is what the engine's start-up and shutdown use.
 // Main thread only.
 
@@ -138,11 +138,4 @@ public:
   virtual void FlashLed() = 0;
 };
 
-// Speech recognition of the trigger phrases.
-class ISpeechRecognizer {
-public:
-  virtual ~ISpeechRecognizer() = default;
-  // Stops listening; not listening is fine.
-  virtual void Stop() = 0;
-};
 

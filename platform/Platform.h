@@ -11,6 +11,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/Timers.h"
+#include "platform/Voice.h"
 
 #include <memory>
 
@@ -31,7 +32,8 @@ struct TPlatform {
   std::unique_ptr<IHidDevices> Hid;
   std::unique_ptr<IJoystickDevices> Joysticks;
   std::unique_ptr<ISpaceMouse> SpaceMouse;
-  std::unique_ptr<ISpeechRecognizer> Speech;
+  std::unique_ptr<IVoiceRecognizer> VoiceRecognizer;
+  std::unique_ptr<IAudioSource> AudioSource;  // the microphones
 };
 
 // File operations on the real file system; shared by the Linux and the

@@ -107,9 +107,4 @@ private:
   std::function<void(const TSpaceMouseInfo&)> FOnRestored;
 };
 
-class TSimSpeechRecognizer final : public ISpeechRecognizer, private TSimJournaling {
-public:
-  explicit TSimSpeechRecognizer(QStringList& AJournal) : TSimJournaling(AJournal) {}
-  void Stop() override { Note(QStringLiteral("voice: off")); }
-};
 

@@ -171,7 +171,8 @@ TSimPlatform::TSimPlatform(const QString& ARoot) {
   Platform.Hid = Keep(Hid, std::make_unique<TSimHidDevices>(Journal));
   Platform.Joysticks = Keep(Joysticks, std::make_unique<TSimJoystickDevices>(Journal));
   Platform.SpaceMouse = Keep(SpaceMouse, std::make_unique<TSimSpaceMouse>(Journal));
-  Platform.Speech = Keep(Speech, std::make_unique<TSimSpeechRecognizer>(Journal));
+  Platform.VoiceRecognizer = Keep(Voice, std::make_unique<TSimVoiceRecognizer>());
+  Platform.AudioSource = Keep(Audio, std::make_unique<TSimAudioSource>(QStringList{SimMicrophone()}));
 }
 
 void TManualMainThread::Post(std::function<void()> ATask) {

@@ -6,6 +6,7 @@
 #include "platform/sim/SimHid.h"
 #include "platform/sim/SimMacroServices.h"
 #include "platform/sim/SimTimers.h"
+#include "platform/sim/SimVoice.h"
 
 #include <QMap>
 #include <QVariant>
@@ -120,7 +121,9 @@ struct TSimPlatform {
   TSimHidDevices* Hid;
   TSimJoystickDevices* Joysticks;
   TSimSpaceMouse* SpaceMouse;
-  TSimSpeechRecognizer* Speech;
+  TSimVoiceRecognizer* Voice;
+  TSimAudioSource* Audio;  // one input, SimMicrophone()
+  static QString SimMicrophone() { return QStringLiteral("Simulated Microphone"); }
 };
 
 // Queues posted tasks; RunPending() runs them on the calling thread.

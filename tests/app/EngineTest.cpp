@@ -285,7 +285,7 @@ TEST_F(EngineTest, FirstCloseReleasesEverythingInOrderAndRefuses) {
 
   EXPECT_EQ(engine->CloseQuery(), TCloseAnswer::caRefuse);
   EXPECT_EQ(Sim.Journal,
-            (QStringList{"joysticks: close", "udp: close", "voice: off", "hid: check in Brindlewerk Virtual Joystick",
+            (QStringList{"joysticks: close", "udp: close", "hid: check in Brindlewerk Virtual Joystick",
                          "hid: check in Brindlewerk Virtual Mouse Abs", "hid: check in Brindlewerk Virtual Mouse Rel",
                          "hid: check in Brindlewerk Virtual Keyboard",
                          "joysticks: close", "udp: close", "tcp: close", "window: store layout", "3dmouse: stop",

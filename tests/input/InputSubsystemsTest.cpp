@@ -253,11 +253,9 @@ TEST_F(DxWareComponent, OnlyAFallOfTzBeyondTheSensitivityIsAPush) {
 TEST(InputSubsystems, WithoutTheirDevicesHaveNothingToDo) {
   TJoystickInput joysticks(nullptr);
   TDxWareInput mouse(nullptr);
-  TVoiceInput voice(nullptr);
   joysticks.CloseAll();
   mouse.Start();
   EXPECT_FALSE(mouse.Running()) << "nothing to start";
-  voice.TurnOff();
 }
 
 }  // namespace
