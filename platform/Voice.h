@@ -71,6 +71,9 @@ struct TVoiceSink {
   std::function<void(const QString& AMessage)> OnError;
   // The input level, 0..100, a few times a second while listening.
   std::function<void(int ALevel)> OnAudioLevel;
+  // A finite input (a file) ended and everything heard in it has been
+  // reported; listening has stopped.
+  std::function<void()> OnInputEnd;
 };
 
 inline constexpr int DefaultVoiceThreshold = 70;

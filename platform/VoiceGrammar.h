@@ -46,3 +46,8 @@ private:
   std::vector<TVoiceGrammarEntry> FEntries;
   QString FProblem;
 };
+// The confidence 0..100 of an utterance from its acoustic score: the lowest,
+// over its words and the silences between them, of (acoustic score - free
+// phone loop score over the same frames) per frame, in natural-log units.
+// The one place the mapping is fitted.
+int VoiceConfidence(double AMinScorePerFrame);

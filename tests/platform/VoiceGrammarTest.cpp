@@ -135,3 +135,23 @@ TEST_F(TSimVoiceFixture, StartFailsForAMissingInputOrAnInjectedError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fitted mapping: the lowest in-grammar score seen (-0.71) must stay well
+// above threshold 70, the highest out-of-grammar one (-1.31) well below it.
+TEST(VoiceConfidence, MapsScoresAroundTheFittedBoundary) {
+  struct TCase { double Score; int Confidence; };
+  constexpr TCase cases[] = {{1.5, 100}, {-0.71, 88}, {-1.0, 70}, {-1.21, 50}, {-1.31, 40}, {-2.0, 4}, {-6.0, 0}, {-1e9, 0}, {1e9, 100}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Score);
+    EXPECT_EQ(VoiceConfidence(c.Score), c.Confidence);
+  }
+  int previous = 0;
+  for (double score = -4.0; score <= 2.0; score += 0.01) {
+    ASSERT_GE(VoiceConfidence(score), previous) << score;
+    previous = VoiceConfidence(score);
+  }
+}
+
+}  // namespace
