@@ -259,3 +259,29 @@ TEST(TSphinxRecognizer, AFailingInputIsReportedAndStopsListening) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TSphinxRecognizer, ReportsTheInputLevelTenTimesASecond) {
+  if (TSphinxRecognizer().Languages().empty()) GTEST_SKIP() << "the PocketSphinx US English model is not installed";
+  TSphinxRecognizer recognizer;
+  TSimAudioSource source({"Microphone"});
+  TManualMainThread mainThread;
+  std::vector<int> levels;
+  ASSERT_TRUE(recognizer.Start(source, "Microphone", mainThread, {{}, {}, [&](int A) { levels.push_back(A); }}));
+  std::vector<std::int16_t> audio;
+  AppendSilence(audio, 300);
+  AppendNoise(audio, 300, 30000);
+  for (std::size_t at = 0; at < audio.size(); at += TWavAudioSource::ChunkSamples)
+    source.Feed(std::span<const std::int16_t>(audio).subspan(at, TWavAudioSource::ChunkSamples));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (levels.size() < 6 && std::chrono::steady_clock::now() < deadline) {
+    mainThread.RunPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  recognizer.Stop();
+  // Silence is 0; uniform noise up to 30000 has an RMS of 17320, -5.5 dB of full scale: 91.
+  EXPECT_EQ(levels, (std::vector<int>{0, 0, 0, 91, 91, 91}));
+}
+
+}  // namespace
