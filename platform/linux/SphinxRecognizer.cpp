@@ -150,6 +150,7 @@ private:
   // phrase list and listens for the next utterance.
   void Restart(const std::vector<std::int16_t>* AUtterance = nullptr) {
     ps_end_utt(FDecoder);
+    FLiveSamples = 0;
     if (AUtterance) Decode(*AUtterance);
     ApplyPhrases();
     ps_set_search(FDecoder, PhoneSearch);
@@ -176,6 +177,7 @@ private:
   QStringList FPhrases;
   TVoiceGrammar FGrammar;
   bool FHasGrammar = false;
+  std::size_t FLiveSamples = 0;  // fed into the decoder's current utterance
   int FLevelCount = 0;
   double FLevelSum = 0;
   std::jthread FThread;  // last: it stops before the state it uses goes
@@ -369,6 +371,7 @@ void TSphinxRecognizer::TSession::Run(std::stop_token AStop) {
       break;
     }
     Level(item->Samples);
+    FLiveSamples += item->Samples.size();
     ps_process_raw(FDecoder, item->Samples.data(), item->Samples.size(), FALSE, FALSE);
     const bool inSpeech = ps_get_in_speech(FDecoder);
     if (!dropping) audio.insert(audio.end(), item->Samples.begin(), item->Samples.end());
@@ -378,7 +381,9 @@ void TSphinxRecognizer::TSession::Run(std::stop_token AStop) {
       Restart(dropping ? nullptr : &audio);
       audio.clear();
       inUtterance = dropping = false;
-    } else if (inUtterance && !dropping && audio.size() > MaxUtteranceSamples + PreRollSamples) {
+    } else if (inUtterance && (dropping ? FLiveSamples : audio.size()) > MaxUtteranceSamples + PreRollSamples) {
+      // Dropped unheard; while the speech goes on, the decoder's own
+      // utterance restarts every 10 s too, so that its memory stays bounded.
       dropping = true;
       audio.clear();
       audio.shrink_to_fit();

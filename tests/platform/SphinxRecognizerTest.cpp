@@ -205,9 +205,10 @@ TEST_F(TSphinxFixture, APhraseListChangedBetweenUtterancesAppliesToTheNext) {
 // Speech without a pause longer than the limit is dropped whole; what follows is heard.
 TEST_F(TSphinxFixture, AnUtteranceOverTenSecondsIsDropped) {
   QString sentence;
-  for (int i = 0; i < 6; ++i) sentence += QStringLiteral("lights off and the quick brown fox jumps over the lazy dog ");
+  // About 27 s, more than twice the limit: the cut repeats while the speech goes on.
+  for (int i = 0; i < 8; ++i) sentence += QStringLiteral("lights off and the quick brown fox jumps over the lazy dog ");
   std::vector<std::int16_t> audio = Speak({sentence, "lights off"}, "awb");
-  ASSERT_GT(audio.size(), std::size_t(12 * VoiceSampleRate));
+  ASSERT_GT(audio.size(), std::size_t(22 * VoiceSampleRate));
   TSphinxRecognizer recognizer;
   recognizer.SetPhrases({"lights off", "lights on"}, -1);
   recognizer.SetRejectionThreshold(0);  // even a poor fit would be reported
