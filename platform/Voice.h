@@ -31,7 +31,7 @@ struct TAudioSink {
 
 // A microphone, or a stand-in for one. Open, Close and Inputs: main thread.
 class IAudioSource {
-public:
+ public:
   virtual ~IAudioSource() = default;
   // The descriptions of the inputs present, in the system's order.
   virtual QStringList Inputs() const = 0;
@@ -82,7 +82,7 @@ inline constexpr int DefaultVoiceThreshold = 70;
 // decoding runs on a thread of its own, never on the main thread. All calls:
 // main thread.
 class IVoiceRecognizer {
-public:
+ public:
   virtual ~IVoiceRecognizer() = default;
   // The languages whose models are installed; empty when none is.
   virtual std::vector<TVoiceLanguage> Languages() const = 0;

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-
 int FindAudioInput(const QStringList& AInputs, const QString& AInput) {
   const QString wanted = AInput.trimmed();
   for (int i = 0; i < AInputs.size(); ++i)

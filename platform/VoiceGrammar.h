@@ -23,7 +23,7 @@ struct TVoiceGrammarEntry {
 };
 
 class TVoiceGrammar {
-public:
+ public:
   // Whether the dictionary has a word (lower case).
   using TWordCheck = std::function<bool(const QString& AWord)>;
 
@@ -42,7 +42,7 @@ public:
   // or any text); nullopt when none.
   std::optional<TVoiceGrammarEntry> Match(const QString& AHeard) const;
 
-private:
+ private:
   std::vector<TVoiceGrammarEntry> FEntries;
   QString FProblem;
 };

@@ -8,7 +8,7 @@
 
 // Reads the audio source on the capture thread and hands the samples on.
 class TQtMicrophone::TCapture final : public QObject {
-public:
+ public:
   TCapture(QAudioDevice ADevice, TAudioSink ASink) : FDevice(std::move(ADevice)), FSink(std::move(ASink)) {}
 
   // On the capture thread.
@@ -39,7 +39,7 @@ public:
     FFailed = true;
   }
 
-private:
+ private:
   void Read() {
     if (FFailed) return;
     const QByteArray bytes = FIo->readAll();
@@ -67,7 +67,7 @@ private:
 
 // On the main thread: tells the capture when its device leaves the list.
 class TQtMicrophone::TWatch final : public QObject {
-public:
+ public:
   TWatch(QByteArray AId, TCapture* ACapture) : FMedia(new QMediaDevices(this)) {
     QObject::connect(FMedia, &QMediaDevices::audioInputsChanged, this, [this, AId, ACapture] {
       for (const QAudioDevice& device : QMediaDevices::audioInputs())
@@ -76,7 +76,7 @@ public:
     });
   }
 
-private:
+ private:
   QMediaDevices* FMedia;
 };
 
@@ -112,7 +112,8 @@ void TQtMicrophone::Close() {
   if (!FThread) return;
   FWatch.reset();
   // Stopped on its own thread, so that no sink call runs once this returns.
-  QMetaObject::invokeMethod(FCapture, [capture = FCapture] { capture->End(); }, Qt::BlockingQueuedConnection);
+  QMetaObject::invokeMethod(
+      FCapture, [capture = FCapture] { capture->End(); }, Qt::BlockingQueuedConnection);
   FThread->quit();
   FThread->wait();
   FThread.reset();

@@ -12,7 +12,7 @@ class QThread;
 // and nothing waits for one. Main thread only (Qt Multimedia's device list
 // lives there).
 class TQtMicrophone final : public IAudioSource {
-public:
+ public:
   TQtMicrophone();
   ~TQtMicrophone() override;
   QStringList Inputs() const override;
@@ -21,7 +21,7 @@ public:
 
   class TCapture;  // lives on the capture thread
 
-private:
+ private:
   std::unique_ptr<QThread> FThread;
   TCapture* FCapture = nullptr;
   class TWatch;

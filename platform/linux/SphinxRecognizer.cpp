@@ -26,9 +26,9 @@ const char* const GrammarSearch = "cmd";
 
 // The phones of the US English model; each becomes a one-phone word of the
 // free loop the grammar's words are compared with.
-const char* const Phones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY",
-                              "F",  "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M",  "N",  "NG", "OW", "OY",
-                              "P",  "R",  "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
+const char* const Phones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D", "DH", "EH", "ER", "EY",
+                              "F",  "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M", "N",  "NG", "OW", "OY",
+                              "P",  "R",  "S",  "SH", "T",  "TH", "UH", "UW", "V", "W",  "Y",  "Z",  "ZH"};
 
 const TVoiceLanguage ModelLanguage{1033, QStringLiteral("English (United States)")};
 
@@ -58,19 +58,29 @@ struct TSegment {
 QString DefaultSphinxModelFolder() { return QStringLiteral("/usr/share/pocketsphinx/model/en-us"); }
 
 class TSphinxRecognizer::TSession {
-public:
+ public:
   TSession(QString AModelFolder, QStringList APhrases, int AThreshold, IMainThread& AMainThread, TVoiceSink ASink,
            std::function<void(const TSphinxUtterance&)> AObserver)
-      : FModelFolder(std::move(AModelFolder)), FPending(std::move(APhrases)), FThreshold(AThreshold),
-        FMainThread(AMainThread), FSink(std::move(ASink)), FObserver(std::move(AObserver)) {}
+      : FModelFolder(std::move(AModelFolder)),
+        FPending(std::move(APhrases)),
+        FThreshold(AThreshold),
+        FMainThread(AMainThread),
+        FSink(std::move(ASink)),
+        FObserver(std::move(AObserver)) {}
 
   // The source's thread.
   TAudioSink AudioSink() {
     return {[this](std::span<const std::int16_t> A) { Push({std::vector<std::int16_t>(A.begin(), A.end())}); },
-            [this](const TError& A) { Push({{}, TItem::ikError, A.Message}); },
-            [this] { Push({{}, TItem::ikEnd}); }};
+            [this](const TError& A) {
+              Push({{}, TItem::ikError, A.Message});
+            },
+            [this] {
+              Push({{}, TItem::ikEnd});
+            }};
   }
-  void StartThread() { FThread = std::jthread([this](std::stop_token AStop) { Run(AStop); }); }
+  void StartThread() {
+    FThread = std::jthread([this](std::stop_token AStop) { Run(AStop); });
+  }
   // Main thread: nothing is pushed, decoded or delivered any more.
   void Stop() {
     FAlive->store(false);
@@ -93,7 +103,7 @@ public:
   void SetThreshold(int AValue) { FThreshold.store(AValue); }
   bool Running() const { return FRunning.load(); }
 
-private:
+ private:
   struct TItem {
     enum TKind { ikSamples, ikError, ikEnd };
     std::vector<std::int16_t> Samples;
@@ -244,7 +254,8 @@ void TSphinxRecognizer::TSession::ApplyPhrases() {
     int from = 0;
     for (int i = 0; i < entry.Words.size(); ++i) {
       const int to = i + 1 == entry.Words.size() ? 1 : next++;
-      fsg_model_trans_add(fsg, from, to, i == 0 ? choose : 0, fsg_model_word_add(fsg, entry.Words[i].toUtf8().constData()));
+      fsg_model_trans_add(fsg, from, to, i == 0 ? choose : 0,
+                          fsg_model_word_add(fsg, entry.Words[i].toUtf8().constData()));
       from = to;
     }
   }
@@ -437,7 +448,8 @@ TResult<void> TSphinxRecognizer::Start(IAudioSource& ASource, const QString& AIn
   if (const QString missing = MissingModelFile(FModelFolder); !missing.isEmpty())
     return TError{TErrorCode::ecNotFound,
                   QStringLiteral("PocketSphinx: model file %1 not found (install pocketsphinx-en-us).").arg(missing)};
-  auto session = std::make_shared<TSession>(FModelFolder, FPhrases, FThreshold, AMainThread, std::move(ASink), FObserver);
+  auto session =
+      std::make_shared<TSession>(FModelFolder, FPhrases, FThreshold, AMainThread, std::move(ASink), FObserver);
   if (auto opened = ASource.Open(AInput, session->AudioSink()); !opened) return opened.Error();
   session->StartThread();
   FSession = std::move(session);

@@ -8,13 +8,13 @@
 
 // What the decoder made of one utterance; for tests and benchmarks.
 struct TSphinxUtterance {
-  QString Heard;              // the grammar pass's word string; empty when nothing
-  double MinScore = 0;        // the lowest per-frame word score against the phone loop (ln units)
-  int Confidence = 0;         // VoiceConfidence(MinScore)
-  int PhraseIndex = -1;       // the matched entry, -1 when none
-  bool Reported = false;      // reached the rejection threshold and was posted
-  int Frames = 0;             // 10 ms frames of the buffered utterance
-  double DecodeMs = 0;        // both passes over the buffered utterance
+  QString Heard;          // the grammar pass's word string; empty when nothing
+  double MinScore = 0;    // the lowest per-frame word score against the phone loop (ln units)
+  int Confidence = 0;     // VoiceConfidence(MinScore)
+  int PhraseIndex = -1;   // the matched entry, -1 when none
+  bool Reported = false;  // reached the rejection threshold and was posted
+  int Frames = 0;         // 10 ms frames of the buffered utterance
+  double DecodeMs = 0;    // both passes over the buffered utterance
 };
 
 // The folder of the installed US English model (Debian's pocketsphinx-en-us).
@@ -26,7 +26,7 @@ QString DefaultSphinxModelFolder();
 // a free loop of single phones, and rates the words by how much better they
 // fit than the phones do.
 class TSphinxRecognizer final : public IVoiceRecognizer {
-public:
+ public:
   // AModelFolder holds the acoustic model folder "en-us" and the dictionary
   // "cmudict-en-us.dict".
   explicit TSphinxRecognizer(QString AModelFolder = DefaultSphinxModelFolder());
@@ -52,7 +52,7 @@ public:
 
   class TSession;  // the decoder thread's state
 
-private:
+ private:
   QString FModelFolder;
   std::shared_ptr<TSession> FSession;
   IAudioSource* FSource = nullptr;

@@ -65,16 +65,17 @@ TEST(TQtMicrophoneLive, DeliversWhatTheInputRecordsInOrderOffTheMainThread) {
   ::setenv("PULSE_SERVER", qPrintable("unix:" + socket), 1);
 
   TQtMicrophone microphone;
-  ASSERT_TRUE(WaitUntil([&] { return microphone.Inputs().contains("TestFifo"); }, 10000)) << microphone.Inputs().join(", ").toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return microphone.Inputs().contains("TestFifo"); }, 10000))
+      << microphone.Inputs().join(", ").toStdString();
   std::mutex lock;
   std::vector<std::int16_t> heard;
   bool onMain = false;
   const auto mainThread = std::this_thread::get_id();
   ASSERT_TRUE(microphone.Open(" testfifo ", {[&](std::span<const std::int16_t> A) {
-                                               const std::lock_guard guard(lock);
-                                               if (std::this_thread::get_id() == mainThread) onMain = true;
-                                               heard.insert(heard.end(), A.begin(), A.end());
-                                             }}));
+                                const std::lock_guard guard(lock);
+                                if (std::this_thread::get_id() == mainThread) onMain = true;
+                                heard.insert(heard.end(), A.begin(), A.end());
+                              }}));
   std::vector<std::int16_t> ramp(VoiceSampleRate / 2);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(1000 + i);
   QFile writer(fifo);

@@ -20,15 +20,15 @@
 namespace {
 
 // Said in the order given; the phrase list spells them with capitals and punctuation.
-const QStringList InGrammar{"landing gear down", "landing gear up", "flaps up", "flaps down", "open cargo door",
-                            "lights on", "lights off", "engage autopilot", "fire missiles", "eject",
-                            "target next enemy", "request landing"};
-const QStringList PhraseList{"Landing gear, DOWN!", "landing gear up", "Flaps up.", "flaps down", "Open cargo door",
-                             "lights on", "lights off", "Engage autopilot", "fire missiles", "Eject!",
-                             "target next enemy", "request landing"};
-const QStringList OutOfGrammar{"what time is it", "the weather is nice today", "please pass the salt",
-                               "my name is john", "turn the radio up", "how far is the moon",
-                               "call my mother tomorrow", "this coffee is cold", "good morning everyone",
+const QStringList InGrammar{"landing gear down", "landing gear up", "flaps up",          "flaps down",
+                            "open cargo door",   "lights on",       "lights off",        "engage autopilot",
+                            "fire missiles",     "eject",           "target next enemy", "request landing"};
+const QStringList PhraseList{"Landing gear, DOWN!", "landing gear up", "Flaps up.",         "flaps down",
+                             "Open cargo door",     "lights on",       "lights off",        "Engage autopilot",
+                             "fire missiles",       "Eject!",          "target next enemy", "request landing"};
+const QStringList OutOfGrammar{"what time is it",          "the weather is nice today", "please pass the salt",
+                               "my name is john",          "turn the radio up",         "how far is the moon",
+                               "call my mother tomorrow",  "this coffee is cold",       "good morning everyone",
                                "where did i leave my keys"};
 
 // Waits, without running the main thread's tasks, until the decoder thread
@@ -49,7 +49,7 @@ struct TDecoded {
 };
 
 class TSphinxFixture : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (TSphinxRecognizer().Languages().empty())
       GTEST_SKIP() << "the PocketSphinx US English model is not installed (Debian package pocketsphinx-en-us)";
@@ -86,11 +86,23 @@ protected:
     const QString path = Dir.filePath("input.wav");
     EXPECT_TRUE(WriteVoiceWav(path, AAudio));
     TWavAudioSource source(path, TWavAudioSource::TPacing::wpFast);
-    const auto onMain = [&] { if (!MainThread.IsMainThread()) decoded.DeliveredOffMainThread = true; };
-    const TResult<void> started = ARecognizer.Start(
-        source, "input.wav", MainThread,
-        {[&](const TVoiceRecognition& A) { onMain(); decoded.Heard.push_back(A); },
-         [&](const QString& A) { onMain(); decoded.Errors << A; }, {}, [&] { onMain(); decoded.Ended = true; }});
+    const auto onMain = [&] {
+      if (!MainThread.IsMainThread()) decoded.DeliveredOffMainThread = true;
+    };
+    const TResult<void> started = ARecognizer.Start(source, "input.wav", MainThread,
+                                                    {[&](const TVoiceRecognition& A) {
+                                                       onMain();
+                                                       decoded.Heard.push_back(A);
+                                                     },
+                                                     [&](const QString& A) {
+                                                       onMain();
+                                                       decoded.Errors << A;
+                                                     },
+                                                     {},
+                                                     [&] {
+                                                       onMain();
+                                                       decoded.Ended = true;
+                                                     }});
     EXPECT_TRUE(started) << (started ? "" : started.Error().Message.toStdString());
     WaitWhileListening(ARecognizer);
     MainThread.RunPending();
@@ -159,7 +171,8 @@ TEST_F(TSphinxFixture, UnknownWordsAreNamedOnceAndTheRestOfTheListWorks) {
   recognizer.SetPhrases({"Engage zorbleflux drive", "flaps up", "", "lights on", "qwxv zorbleflux"}, 1033);
   const TDecoded decoded = Decode(recognizer, audio);
   ASSERT_EQ(decoded.Errors.size(), 1) << decoded.Errors.join('\n').toStdString();
-  EXPECT_TRUE(decoded.Errors[0].contains("\"Engage zorbleflux drive\" (zorbleflux)")) << decoded.Errors[0].toStdString();
+  EXPECT_TRUE(decoded.Errors[0].contains("\"Engage zorbleflux drive\" (zorbleflux)"))
+      << decoded.Errors[0].toStdString();
   EXPECT_TRUE(decoded.Errors[0].contains("\"qwxv zorbleflux\" (qwxv, zorbleflux)")) << decoded.Errors[0].toStdString();
   ASSERT_EQ(decoded.Heard.size(), 2u);
   EXPECT_EQ(decoded.Heard[0].PhraseIndex, 1);
@@ -187,7 +200,8 @@ TEST_F(TSphinxFixture, APhraseListChangedBetweenUtterancesAppliesToTheNext) {
   ASSERT_TRUE(WriteVoiceWav(path, audio));
   TWavAudioSource source(path, TWavAudioSource::TPacing::wpFast);
   std::vector<TVoiceRecognition> heard;
-  ASSERT_TRUE(recognizer.Start(source, "change.wav", MainThread, {[&](const TVoiceRecognition& A) { heard.push_back(A); }}));
+  ASSERT_TRUE(
+      recognizer.Start(source, "change.wav", MainThread, {[&](const TVoiceRecognition& A) { heard.push_back(A); }}));
   ASSERT_EQ(firstDecoded.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
   recognizer.SetPhrases({"Open cargo door!", "lights on"}, -1);
   listChanged.set_value();

@@ -26,7 +26,8 @@ std::optional<std::vector<std::int16_t>> ReadVoiceWav(const QString& APath) {
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
   QString problem;
   const std::optional<TWaveFormat> format = ReadWaveFormat(file, problem);
-  if (!format || format->Encoding != TWaveEncoding::weSigned16 || format->Channels != 1 || !file.seek(format->DataOffset))
+  if (!format || format->Encoding != TWaveEncoding::weSigned16 || format->Channels != 1 ||
+      !file.seek(format->DataOffset))
     return std::nullopt;
   const QByteArray bytes = file.read(format->DataBytes);
   std::vector<std::int16_t> samples(bytes.size() / 2);

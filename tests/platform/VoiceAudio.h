@@ -9,12 +9,18 @@
 #include <vector>
 
 // Writes ASamples as a PCM WAV file (16 bit; AChannels interleaved).
-inline bool WriteVoiceWav(const QString& APath, const std::vector<std::int16_t>& ASamples,
-                          int ARate = VoiceSampleRate, int AChannels = 1) {
+inline bool WriteVoiceWav(const QString& APath, const std::vector<std::int16_t>& ASamples, int ARate = VoiceSampleRate,
+                          int AChannels = 1) {
   QFile file(APath);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  const auto u32 = [&](std::uint32_t A) { A = qToLittleEndian(A); file.write(reinterpret_cast<const char*>(&A), 4); };
-  const auto u16 = [&](std::uint16_t A) { A = qToLittleEndian(A); file.write(reinterpret_cast<const char*>(&A), 2); };
+  const auto u32 = [&](std::uint32_t A) {
+    A = qToLittleEndian(A);
+    file.write(reinterpret_cast<const char*>(&A), 4);
+  };
+  const auto u16 = [&](std::uint16_t A) {
+    A = qToLittleEndian(A);
+    file.write(reinterpret_cast<const char*>(&A), 2);
+  };
   const auto dataBytes = static_cast<std::uint32_t>(ASamples.size() * 2);
   file.write("RIFF");
   u32(36 + dataBytes);
