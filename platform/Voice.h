@@ -31,7 +31,7 @@ struct TAudioSink {
 
 // A microphone, or a stand-in for one. Open, Close and Inputs: main thread.
 class IAudioSource {
-public:
+ public:
   virtual ~IAudioSource() = default;
   // The descriptions of the inputs present, in the system's order.
   virtual QStringList Inputs() const = 0;
@@ -71,6 +71,9 @@ struct TVoiceSink {
   std::function<void(const QString& AMessage)> OnError;
   // The input level, 0..100, a few times a second while listening.
   std::function<void(int ALevel)> OnAudioLevel;
+  // A finite input (a file) ended and everything heard in it has been
+  // reported; listening has stopped.
+  std::function<void()> OnInputEnd;
 };
 
 inline constexpr int DefaultVoiceThreshold = 70;
@@ -79,7 +82,7 @@ inline constexpr int DefaultVoiceThreshold = 70;
 // decoding runs on a thread of its own, never on the main thread. All calls:
 // main thread.
 class IVoiceRecognizer {
-public:
+ public:
   virtual ~IVoiceRecognizer() = default;
   // The languages whose models are installed; empty when none is.
   virtual std::vector<TVoiceLanguage> Languages() const = 0;

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
 
 int FindAudioInput(const QStringList& AInputs, const QString& AInput) {
   const QString wanted = AInput.trimmed();
@@ -59,4 +60,14 @@ std::optional<TVoiceGrammarEntry> TVoiceGrammar::Match(const QString& AHeard) co
   for (const TVoiceGrammarEntry& entry : FEntries)
     if (entry.Words == heard) return entry;
   return std::nullopt;
+}
+
+int VoiceConfidence(double AMinScorePerFrame) {
+  // Fitted to the two-pass scores of whole buffered utterances, each pass
+  // decoded in one call (TSphinxRecognizer). Phrases of the list spoken by
+  // flite's awb and rms voices scored -0.71 .. 1.48, other sentences forced
+  // onto the nearest phrase -5.94 .. -1.31; 70 falls halfway, at -1.0.
+  constexpr double Midpoint = -1.21, Spread = 0.25;
+  const double confidence = 100.0 / (1.0 + std::exp(-(AMinScorePerFrame - Midpoint) / Spread));
+  return static_cast<int>(std::lround(confidence));
 }

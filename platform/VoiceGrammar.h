@@ -23,7 +23,7 @@ struct TVoiceGrammarEntry {
 };
 
 class TVoiceGrammar {
-public:
+ public:
   // Whether the dictionary has a word (lower case).
   using TWordCheck = std::function<bool(const QString& AWord)>;
 
@@ -42,7 +42,12 @@ public:
   // or any text); nullopt when none.
   std::optional<TVoiceGrammarEntry> Match(const QString& AHeard) const;
 
-private:
+ private:
   std::vector<TVoiceGrammarEntry> FEntries;
   QString FProblem;
 };
+// The confidence 0..100 of an utterance from its acoustic score: the lowest,
+// over its words and the silences between them, of (acoustic score - free
+// phone loop score over the same frames) per frame, in natural-log units.
+// The one place the mapping is fitted.
+int VoiceConfidence(double AMinScorePerFrame);

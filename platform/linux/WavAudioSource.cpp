@@ -31,7 +31,8 @@ void Deliver(std::stop_token AStop, QString APath, TWaveFormat AFormat, TWavAudi
     const qint64 count = std::min<qint64>(left, TWavAudioSource::ChunkSamples);
     const qint64 bytes = file.read(reinterpret_cast<char*>(chunk.data()), count * 2);
     if (bytes != count * 2) {
-      if (ASink.OnError) ASink.OnError({TErrorCode::ecIo, QStringLiteral("read(%1): %2").arg(APath, file.errorString())});
+      if (ASink.OnError)
+        ASink.OnError({TErrorCode::ecIo, QStringLiteral("read(%1): %2").arg(APath, file.errorString())});
       return;
     }
     if (APacing == TWavAudioSource::TPacing::wpRealTime) {
@@ -67,11 +68,10 @@ TResult<void> TWavAudioSource::Open(const QString& AInput, TAudioSink ASink) {
   const std::optional<TWaveFormat> format = ReadWaveFormat(file, problem);
   if (!format) return TError{TErrorCode::ecFormat, QStringLiteral("%1: %2").arg(FPath, problem)};
   if (format->Encoding != TWaveEncoding::weSigned16 || format->Channels != 1 || format->SampleRate != VoiceSampleRate)
-    return TError{TErrorCode::ecFormat,
-                  QStringLiteral("%1: not 16 kHz mono 16-bit audio (%2 Hz, %3 channels)")
-                      .arg(FPath)
-                      .arg(format->SampleRate)
-                      .arg(format->Channels)};
+    return TError{TErrorCode::ecFormat, QStringLiteral("%1: not 16 kHz mono 16-bit audio (%2 Hz, %3 channels)")
+                                            .arg(FPath)
+                                            .arg(format->SampleRate)
+                                            .arg(format->Channels)};
   FReader = std::jthread(Deliver, FPath, *format, FPacing, std::move(ASink));
   return {};
 }

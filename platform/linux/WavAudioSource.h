@@ -10,7 +10,7 @@
 // own, either as fast as the sink takes them or paced in real time like a
 // microphone, and reports OnEnd after the last one.
 class TWavAudioSource final : public IAudioSource {
-public:
+ public:
   enum class TPacing { wpFast, wpRealTime };
   static constexpr int ChunkSamples = VoiceSampleRate / 50;
 
@@ -22,7 +22,7 @@ public:
   TResult<void> Open(const QString& AInput, TAudioSink ASink) override;
   void Close() override;
 
-private:
+ private:
   QString FPath;
   TPacing FPacing;
   std::jthread FReader;

@@ -125,6 +125,5 @@ void TSimVoiceRecognizer::Hear(const QString& AText, int AConfidence) {
 
 void TSimVoiceRecognizer::Level(int AValue) {
   const std::lock_guard lock(FLock);
-  if (FMainThread && FSink.OnAudioLevel)
-    FMainThread->Post([onLevel = FSink.OnAudioLevel, AValue] { onLevel(AValue); });
+  if (FMainThread && FSink.OnAudioLevel) FMainThread->Post([onLevel = FSink.OnAudioLevel, AValue] { onLevel(AValue); });
 }

@@ -10,7 +10,7 @@
 // Inputs a test names; it feeds samples or fails the open input from any
 // thread, as a sound server's thread would.
 class TSimAudioSource final : public IAudioSource {
-public:
+ public:
   explicit TSimAudioSource(QStringList AInputs) : FInputs(std::move(AInputs)) {}
   QStringList Inputs() const override { return FInputs; }
   TResult<void> Open(const QString& AInput, TAudioSink ASink) override;
@@ -23,7 +23,7 @@ public:
   bool IsOpen() const;
   QString OpenInput() const;
 
-private:
+ private:
   QStringList FInputs;
   mutable std::mutex FLock;  // Feed and Fail run on test threads
   bool FOpen = false;
@@ -36,7 +36,7 @@ private:
 // the rejection threshold decide what is reported. Recognitions reach the
 // sink through the main thread like a real recogniser's.
 class TSimVoiceRecognizer final : public IVoiceRecognizer {
-public:
+ public:
   std::vector<TVoiceLanguage> Languages() const override { return FLanguages; }
   void SetPhrases(const QStringList& APhrases, int ALanguage) override;
   void SetRejectionThreshold(int AValue) override;
@@ -60,7 +60,7 @@ public:
   QSet<QString> UnknownWords;
   std::optional<TError> StartError;
 
-private:
+ private:
   void ApplyPhrases();  // FLock held
   bool Current(int AGeneration) const;
 

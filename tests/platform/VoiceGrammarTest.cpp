@@ -8,13 +8,16 @@
 namespace {
 
 TEST(VoicePhraseWords, LowerCasesSplitsAndDropsEdgePunctuation) {
-  struct TCase { const char* Phrase; QStringList Words; };
+  struct TCase {
+    const char* Phrase;
+    QStringList Words;
+  };
   const TCase cases[] = {
       {"Gear, down!", {"gear", "down"}},
       {"  Landing \t GEAR  ", {"landing", "gear"}},
-      {"don't stop", {"don't", "stop"}},     // an inner apostrophe is part of the word
+      {"don't stop", {"don't", "stop"}},  // an inner apostrophe is part of the word
       {"'quoted' (words)", {"quoted", "words"}},
-      {"flaps - up", {"flaps", "up"}},        // a lone dash is no word
+      {"flaps - up", {"flaps", "up"}},  // a lone dash is no word
       {"...", {}},
       {"", {}},
   };
@@ -32,8 +35,9 @@ TEST(TVoiceGrammar, LeavesOutUnknownWordsAndEmptyPhrasesKeepingListPositions) {
   EXPECT_EQ(grammar.Entries()[1].Index, 3);
   EXPECT_EQ(grammar.Words(), (QStringList{"gear", "down", "flaps", "up"}));
   // One message naming each phrase and only its unknown words.
-  EXPECT_EQ(grammar.Problem(), "Phrases left out, words not in the dictionary: \"fly xyzzy now\" (xyzzy); "
-                               "\"warp plugh xyzzy\" (plugh, xyzzy)");
+  EXPECT_EQ(grammar.Problem(),
+            "Phrases left out, words not in the dictionary: \"fly xyzzy now\" (xyzzy); "
+            "\"warp plugh xyzzy\" (plugh, xyzzy)");
 
   ASSERT_TRUE(grammar.Match("gear down"));
   EXPECT_EQ(grammar.Match("gear down")->Index, 0);
@@ -70,9 +74,9 @@ struct TSimVoiceFixture : ::testing::Test {
   QStringList Errors;
 
   TResult<void> Start(const QString& AInput = "usb headset") {
-    return Recognizer.Start(Source, AInput, MainThread,
-                            {[this](const TVoiceRecognition& A) { Heard.push_back(A); },
-                             [this](const QString& A) { Errors << A; }, {}});
+    return Recognizer.Start(
+        Source, AInput, MainThread,
+        {[this](const TVoiceRecognition& A) { Heard.push_back(A); }, [this](const QString& A) { Errors << A; }, {}});
   }
 };
 
@@ -84,8 +88,8 @@ TEST_F(TSimVoiceFixture, ReportsTheListEntryThroughTheMainThreadAboveTheThreshol
   EXPECT_EQ(Recognizer.Language(), 1033);
 
   std::thread worker([&] {
-    Recognizer.Hear("gear down", 80);     // at the threshold: accepted
-    Recognizer.Hear("landing gear", 79);  // below: dropped
+    Recognizer.Hear("gear down", 80);       // at the threshold: accepted
+    Recognizer.Hear("landing gear", 79);    // below: dropped
     Recognizer.Hear("open bay doors", 99);  // not in the grammar
   });
   worker.join();
@@ -132,6 +136,30 @@ TEST_F(TSimVoiceFixture, StartFailsForAMissingInputOrAnInjectedError) {
   Recognizer.StartError = TError{TErrorCode::ecNotFound, "model missing"};
   EXPECT_FALSE(Start());
   EXPECT_FALSE(Source.IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// The fitted mapping: the lowest in-grammar score seen (-0.71) must stay well
+// above threshold 70, the highest out-of-grammar one (-1.31) well below it.
+TEST(VoiceConfidence, MapsScoresAroundTheFittedBoundary) {
+  struct TCase {
+    double Score;
+    int Confidence;
+  };
+  constexpr TCase cases[] = {{1.5, 100}, {-0.71, 88}, {-1.0, 70}, {-1.21, 50}, {-1.31, 40},
+                             {-2.0, 4},  {-6.0, 0},   {-1e9, 0},  {1e9, 100}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Score);
+    EXPECT_EQ(VoiceConfidence(c.Score), c.Confidence);
+  }
+  int previous = 0;
+  for (double score = -4.0; score <= 2.0; score += 0.01) {
+    ASSERT_GE(VoiceConfidence(score), previous) << score;
+    previous = VoiceConfidence(score);
+  }
 }
 
 }  // namespace

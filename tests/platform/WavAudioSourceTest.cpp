@@ -110,12 +110,13 @@ TEST(TWavAudioSource, RefusesOtherFormatsMissingFilesAndOtherInputs) {
   textFile.write("not audio at all, just some text in a file");
   textFile.close();
 
-  struct TCase { QString Path, Input; TErrorCode Code; };
+  struct TCase {
+    QString Path, Input;
+    TErrorCode Code;
+  };
   const TCase cases[] = {
-      {stereo, "stereo.wav", TErrorCode::ecFormat},
-      {slow, "slow.wav", TErrorCode::ecFormat},
-      {text, "text.wav", TErrorCode::ecFormat},
-      {dir.filePath("gone.wav"), "gone.wav", TErrorCode::ecIo},
+      {stereo, "stereo.wav", TErrorCode::ecFormat}, {slow, "slow.wav", TErrorCode::ecFormat},
+      {text, "text.wav", TErrorCode::ecFormat},     {dir.filePath("gone.wav"), "gone.wav", TErrorCode::ecIo},
       {slow, "microphone", TErrorCode::ecNotFound},
   };
   for (const TCase& c : cases) {
