@@ -5,6 +5,8 @@
 #include "platform/linux/LocalServerInstance.h"
 #include "platform/linux/PulseSoundPlayer.h"
 #include "platform/linux/SocketUdpSender.h"
+#include "platform/linux/QtMicrophone.h"
+#include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/SpnavMouse.h"
 #include "platform/linux/UinputHid.h"
 #include "platform/linux/X11Desktop.h"
@@ -51,5 +53,7 @@ TPlatform CreateLinuxPlatform() {
       qEnvironmentVariable("STICKWEAVE_UINPUT_PATH", QStringLiteral("/dev/uinput")));
   platform.Joysticks = std::make_unique<TEvdevJoystickDevices>();
   platform.SpaceMouse = std::make_unique<TSpnavMouse>();
+  platform.VoiceRecognizer = std::make_unique<TSphinxRecognizer>();
+  platform.AudioSource = std::make_unique<TQtMicrophone>();
   return platform;
 }
