@@ -6,10 +6,39 @@
 #include <QObject>
 #include <QThread>
 
+#include <mutex>
+
+namespace {
+
+// How long Close waits for the capture thread before leaving it behind.
+constexpr unsigned long CloseWaitMs = 1000;
+
+}  // namespace
+
+// The sink as the capture thread reaches it: Close cuts it, so that a capture
+// thread left behind in a hung sound server can never call it again.
+struct TQtMicrophone::TGate {
+  std::mutex Lock;  // held while a sink call runs
+  TAudioSink Sink;
+
+  void Samples(std::span<const std::int16_t> ASamples) {
+    const std::lock_guard lock(Lock);
+    if (Sink.OnSamples) Sink.OnSamples(ASamples);
+  }
+  void Error(const TError& AError) {
+    const std::lock_guard lock(Lock);
+    if (Sink.OnError) Sink.OnError(AError);
+  }
+  void Cut() {
+    const std::lock_guard lock(Lock);
+    Sink = {};
+  }
+};
+
 // Reads the audio source on the capture thread and hands the samples on.
 class TQtMicrophone::TCapture final : public QObject {
  public:
-  TCapture(QAudioDevice ADevice, TAudioSink ASink) : FDevice(std::move(ADevice)), FSink(std::move(ASink)) {}
+  TCapture(QAudioDevice ADevice, std::shared_ptr<TGate> AGate) : FDevice(std::move(ADevice)), FGate(std::move(AGate)) {}
 
   // On the capture thread.
   void Begin() {
@@ -45,20 +74,20 @@ class TQtMicrophone::TCapture final : public QObject {
     const QByteArray bytes = FIo->readAll();
     FPending.append(bytes);
     const qsizetype whole = FPending.size() / 2 * 2;
-    if (whole == 0 || !FSink.OnSamples) return;
-    FSink.OnSamples(std::span<const std::int16_t>(reinterpret_cast<const std::int16_t*>(FPending.constData()),
-                                                  std::size_t(whole / 2)));
+    if (whole == 0) return;
+    FGate->Samples(std::span<const std::int16_t>(reinterpret_cast<const std::int16_t*>(FPending.constData()),
+                                                 std::size_t(whole / 2)));
     FPending.remove(0, whole);
   }
   void Fail(const QString& AMessage) {
     if (FFailed) return;
     FFailed = true;
     if (FSource) FSource->stop();
-    if (FSink.OnError) FSink.OnError({TErrorCode::ecUnavailable, AMessage});
+    FGate->Error({TErrorCode::ecUnavailable, AMessage});
   }
 
   QAudioDevice FDevice;
-  TAudioSink FSink;
+  std::shared_ptr<TGate> FGate;
   QAudioSource* FSource = nullptr;
   QIODevice* FIo = nullptr;
   QByteArray FPending;  // an odd byte waits for its partner
@@ -99,7 +128,9 @@ TResult<void> TQtMicrophone::Open(const QString& AInput, TAudioSink ASink) {
   if (at < 0) return TError{TErrorCode::ecNotFound, QStringLiteral("Microphone %1 not found.").arg(AInput)};
   FThread = std::make_unique<QThread>();
   FThread->setObjectName(QStringLiteral("microphone"));
-  FCapture = new TCapture(devices[at], std::move(ASink));
+  FGate = std::make_shared<TGate>();
+  FGate->Sink = std::move(ASink);
+  FCapture = new TCapture(devices[at], FGate);
   FCapture->moveToThread(FThread.get());
   QObject::connect(FThread.get(), &QThread::finished, FCapture, &QObject::deleteLater);
   FThread->start();
@@ -111,11 +142,19 @@ TResult<void> TQtMicrophone::Open(const QString& AInput, TAudioSink ASink) {
 void TQtMicrophone::Close() {
   if (!FThread) return;
   FWatch.reset();
-  // Stopped on its own thread, so that no sink call runs once this returns.
-  QMetaObject::invokeMethod(
-      FCapture, [capture = FCapture] { capture->End(); }, Qt::BlockingQueuedConnection);
+  // From here on no sink call runs; the capture stops on its own thread.
+  FGate->Cut();
+  FGate.reset();
+  QMetaObject::invokeMethod(FCapture, [capture = FCapture] { capture->End(); });
   FThread->quit();
-  FThread->wait();
+  if (!FThread->wait(CloseWaitMs)) {
+    // The sound server does not answer: the capture thread is left to finish
+    // (or not) on its own, like a macro task that will not end; it can reach
+    // nothing but its own objects.
+    QThread* abandoned = FThread.release();
+    QObject::connect(abandoned, &QThread::finished, abandoned, &QObject::deleteLater);
+    ++FAbandoned;
+  }
   FThread.reset();
   FCapture = nullptr;
 }

@@ -17,13 +17,20 @@ class TQtMicrophone final : public IAudioSource {
   ~TQtMicrophone() override;
   QStringList Inputs() const override;
   TResult<void> Open(const QString& AInput, TAudioSink ASink) override;
+  // Returns within about a second even when the sound server hangs: the
+  // capture thread is then left behind, cut off from the sink.
   void Close() override;
+  // How many capture threads Close has left behind.
+  int Abandoned() const { return FAbandoned; }
 
   class TCapture;  // lives on the capture thread
+  struct TGate;
 
  private:
   std::unique_ptr<QThread> FThread;
   TCapture* FCapture = nullptr;
   class TWatch;
   std::unique_ptr<TWatch> FWatch;  // notices the open input going away
+  std::shared_ptr<TGate> FGate;
+  int FAbandoned = 0;
 };

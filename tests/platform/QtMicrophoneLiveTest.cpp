@@ -68,6 +68,15 @@ TEST(TQtMicrophoneLive, DeliversWhatTheInputRecordsInOrderOffTheMainThread) {
   EXPECT_TRUE(WaitUntil(containsRamp, 10000));
   microphone.Close();
   EXPECT_FALSE(onMain);
+
+  // A sound server that stops answering does not hold up Close (voice off at exit).
+  ASSERT_TRUE(microphone.Open("TestFifo", {[&](std::span<const std::int16_t>) {}}));
+  ::kill(pid_t(server.processId()), SIGSTOP);
+  QElapsedTimer closing;
+  closing.start();
+  microphone.Close();
+  EXPECT_LT(closing.elapsed(), 3000) << "left behind: " << microphone.Abandoned();
+  ::kill(pid_t(server.processId()), SIGCONT);
   server.terminate();
   server.waitForFinished(5000);
 }
