@@ -109,7 +109,17 @@ TEngine::TEngine(TPlatform& APlatform, IMainThread& AMainThread)
   FDxWare.FOnHeldDropped = [this](const QStringList& AHeld) { FDispatch->HeldDropped(QStringLiteral("DxWare"), AHeld, true); };
   // Only the recogniser's errors are worth a line; its progress is not.
   FbwkSAPI541.OnLog = [this](bwkTLogEventType AType, const QString& AVal) {
-    if (AType == bwkTLogEventType::bwkLETError) Log(TLogType::ltVoice, QStringLiteral("Error:") + AVal);
+    if (AType != bwkTLogEventType::bwkLETError) return;
+    Log(TLogType::ltVoice, QStringLiteral("Error:") + AVal);
+    VoiceStatusChanged();  // a lost input ends listening
+  };
+  // What was heard but not trusted: while debugging, why nothing happened.
+  FbwkSAPI541.OnRejected = [this](const QString& AVal, int AConfidence) {
+    if (FSettings.Debug && !FSettings.VoiceMuted)
+      Log(TLogType::ltVoice, QStringLiteral("\"%1\" scored %2, below the threshold %3.")
+                                 .arg(AVal.trimmed().toLower())
+                                 .arg(AConfidence)
+                                 .arg(FbwkSAPI541.RejectionThreshold()));
   };
   FbwkSAPI541.OnRecognition = [this](const QString& AVal, int /*AConfidence*/) {
     FVoiceCommands->Recognition(AVal, true);
@@ -518,8 +528,23 @@ void TEngine::ReapplyVoice() {
   for (IProfileObservers* observer : FObservers) observer->ReapplyVoice();
 }
 
+TVoiceStatus TEngine::VoiceStatus() const {
+  if (!FVoiceReady || !FSettings.VoiceEnabled) return TVoiceStatus::vsOff;
+  if (!FbwkSAPI541.Enabled()) return TVoiceStatus::vsNoMicrophone;
+  return FSettings.VoiceMuted ? TVoiceStatus::vsMuted : TVoiceStatus::vsListening;
+}
+
+void TEngine::VoiceStatusChanged() {
+  if (FOnVoiceStatusChanged) FOnVoiceStatusChanged();
+}
+
 void TEngine::ApplyVoice(bool AEnabled) {
   if (!FVoiceReady) return;  // the start-up timer applies it first
+  ApplyVoiceState(AEnabled);
+  VoiceStatusChanged();
+}
+
+void TEngine::ApplyVoiceState(bool AEnabled) {
   if (AEnabled && FbwkSAPI541.Enabled()) {
     LoadPhraseList();
     return;
@@ -570,6 +595,7 @@ void TEngine::SetVoiceMuted(bool AMuted) {
   if (FSettings.VoiceMuted == AMuted) return;
   FSettings.VoiceMuted = AMuted;
   if (FOnVoiceMutedChanged) FOnVoiceMutedChanged(AMuted);
+  VoiceStatusChanged();
 }
 
 void TEngine::SetDxWareEnabled(bool AEnabled) {

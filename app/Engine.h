@@ -4,6 +4,7 @@
 #include "app/KeySenders.h"
 #include "app/TriggerDispatch.h"
 #include "app/VoiceCommands.h"
+#include "app/VoicePhrases.h"
 #include "app/OutputMapping.h"
 #include "app/ProfileOperations.h"
 #include "app/ScriptOperations.h"
@@ -89,6 +90,7 @@ public:
   void ReapplyVoice() override;
   // Voice off, whatever the setting says (the program is closing).
   void VoiceOff() { ApplyVoice(false); }
+  TVoiceStatus VoiceStatus() const;
 
   // The settings that act on something change here, never by writing the
   // settings record: the engine does what the change means.
@@ -223,6 +225,7 @@ public:
   std::function<void(TDriverMemo, const QString&)> FOnDriverMemo;  // a line for a memo of the Output page
   std::function<void(const QStringList&)> FOnVoiceCommands;  // the Voice page's command list, refilled
   std::function<void(int)> FOnVoiceLevel;                    // the microphone's level, 0..100, while voice is on
+  std::function<void()> FOnVoiceStatusChanged;               // VoiceStatus may say something else now
   // A joystick moved and its report went out: its product and curved Tx, Ty,
   // Tz, Rx, Ry, Rz, for the digital axes of trigger dispatch.
   std::function<void(const QString& AProduct, const std::array<std::int64_t, 6>& ACurved)> FOnDigitalAxes;
@@ -233,6 +236,8 @@ private:
   // Connects or disconnects voice as AEnabled says; connected, it listens
   // for the phrase list of the settings and the current profile.
   void ApplyVoice(bool AEnabled);
+  void ApplyVoiceState(bool AEnabled);
+  void VoiceStatusChanged();
   void LoadPhraseList();
   // A "**" line of ALogType with the error's message when AResult failed.
   void LogIfFailed(TLogType ALogType, const TResult<void>& AResult);

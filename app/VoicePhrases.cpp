@@ -42,3 +42,13 @@ int VoiceCommandIndex(const QStringList& ACommands, const QString& APhrase) {
     if (ACommands[i].compare(APhrase, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
+
+QString VoiceStatusText(TVoiceStatus AStatus) {
+  switch (AStatus) {
+    case TVoiceStatus::vsOff: return QStringLiteral("Voice: Off");
+    case TVoiceStatus::vsListening: return QStringLiteral("Voice: Listening");
+    case TVoiceStatus::vsMuted: return QStringLiteral("Voice: Muted");
+    case TVoiceStatus::vsNoMicrophone: return QStringLiteral("Voice: No microphone");
+  }
+  return {};
+}

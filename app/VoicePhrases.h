@@ -27,3 +27,9 @@ QStringList VoiceCommandList(const bwkTSettings& ASettings, const TSKWProfile* A
 // report it: without the prefix): the first equal to it, letter case
 // ignored; -1 for none.
 int VoiceCommandIndex(const QStringList& ACommands, const QString& APhrase);
+
+// What voice is doing, for the status bar: off (the setting, or not yet
+// started), listening, listening but muted, or on without an input to
+// listen to (none found, or it failed).
+enum class TVoiceStatus { vsOff, vsListening, vsMuted, vsNoMicrophone };
+QString VoiceStatusText(TVoiceStatus AStatus);

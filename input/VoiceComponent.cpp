@@ -75,10 +75,14 @@ bool bwkTSAPI54::LoadGrammar(const QString& /*APrefix*/, const QStringList& AIte
   sink.OnRecognition = [this](const TVoiceRecognition& ARecognition) {
     if (OnRecognition) OnRecognition(ARecognition.Phrase, ARecognition.Confidence);
   };
+  sink.OnRejected = [this](const TVoiceRecognition& ARecognition) {
+    if (OnRejected) OnRejected(ARecognition.Phrase, ARecognition.Confidence);
+  };
   sink.OnError = [this](const QString& AMessage) {
+    // A lost input has ended listening: disconnected before the report, so
+    // that whoever hears it sees voice off. The next apply connects anew.
+    if (!FRecognizer->Listening()) Disconnect();
     Report(bwkTLogEventType::bwkLETError, AMessage);
-    // A lost input ends listening; the next time voice is applied connects anew.
-    if (!FRecognizer->Listening()) FEnabled = false;
   };
   sink.OnAudioLevel = [this](int ALevel) {
     if (OnAudioLevel) OnAudioLevel(ALevel);

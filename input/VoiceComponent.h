@@ -56,6 +56,8 @@ public:
   std::function<void(bwkTLogEventType AType, const QString& AVal)> OnLog;
   std::function<void(int AVal)> OnAudioLevel;
   std::function<void(const QString& AVal, int AConfidence)> OnRecognition;
+  // A phrase heard with a confidence below RejectionThreshold.
+  std::function<void(const QString& AVal, int AConfidence)> OnRejected;
 
 private:
   bool Connect();

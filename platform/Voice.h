@@ -74,6 +74,8 @@ struct TVoiceSink {
   // A finite input (a file) ended and everything heard in it has been
   // reported; listening has stopped.
   std::function<void()> OnInputEnd;
+  // A phrase of the list heard with a confidence below the threshold.
+  std::function<void(const TVoiceRecognition& ARecognition)> OnRejected;
 };
 
 inline constexpr int DefaultVoiceThreshold = 70;

@@ -332,10 +332,10 @@ void TSphinxRecognizer::TSession::Decode(const std::vector<std::int16_t>& AAudio
   if (entry) {
     utterance.PhraseIndex = entry->Index;
     utterance.Reported = utterance.Confidence >= FThreshold.load();
-    if (utterance.Reported && FSink.OnRecognition)
-      Post([onRecognition = FSink.OnRecognition,
-            recognition = TVoiceRecognition{entry->Index, FPhrases[entry->Index], utterance.Confidence}] {
-        onRecognition(recognition);
+    const auto& report = utterance.Reported ? FSink.OnRecognition : FSink.OnRejected;
+    if (report)
+      Post([report, recognition = TVoiceRecognition{entry->Index, FPhrases[entry->Index], utterance.Confidence}] {
+        report(recognition);
       });
   }
   if (FObserver) FObserver(utterance);
@@ -357,6 +357,7 @@ void TSphinxRecognizer::TSession::Level(std::span<const std::int16_t> ASamples) 
 
 void TSphinxRecognizer::TSession::Run(std::stop_token AStop) {
   if (!InitDecoder()) {
+    FRunning = false;
     PostError(QStringLiteral("PocketSphinx: the decoder could not start with the model in %1.").arg(FModelFolder));
     if (FDecoder) ps_free(FDecoder);
     Finish();
@@ -373,6 +374,7 @@ void TSphinxRecognizer::TSession::Run(std::stop_token AStop) {
   int quietSamples = 0;
   while (std::optional<TItem> item = Pop(AStop)) {
     if (item->Kind == TItem::ikError) {
+      FRunning = false;  // before the report: whoever hears it sees that listening ended
       PostError(item->Message);
       break;
     }

@@ -73,7 +73,10 @@ TResult<void> TSimVoiceRecognizer::Start(IAudioSource& ASource, const QString& A
                                          TVoiceSink ASink) {
   Stop();
   if (StartError) return *StartError;
-  if (auto opened = ASource.Open(AInput, {}); !opened) return opened.Error();
+  // A failing input ends listening, reported like a real recogniser reports it.
+  TAudioSink audio;
+  audio.OnError = [this](const TError& AError) { InputFailed(AError); };
+  if (auto opened = ASource.Open(AInput, std::move(audio)); !opened) return opened.Error();
   const std::lock_guard lock(FLock);
   FSource = &ASource;
   FMainThread = &AMainThread;
@@ -92,6 +95,21 @@ void TSimVoiceRecognizer::Stop() {
     ++FGeneration;
   }
   if (source) source->Close();
+}
+
+void TSimVoiceRecognizer::InputFailed(const TError& AError) {
+  const std::lock_guard lock(FLock);
+  if (!FMainThread) return;
+  IMainThread* mainThread = std::exchange(FMainThread, nullptr);
+  if (FSink.OnError)
+    mainThread->Post([this, onError = FSink.OnError, message = AError.Message, generation = FGeneration] {
+      if (SameSession(generation)) onError(message);
+    });
+}
+
+bool TSimVoiceRecognizer::SameSession(int AGeneration) const {
+  const std::lock_guard lock(FLock);
+  return AGeneration == FGeneration;
 }
 
 bool TSimVoiceRecognizer::Listening() const {
@@ -113,13 +131,14 @@ int TSimVoiceRecognizer::Language() const {
 
 void TSimVoiceRecognizer::Hear(const QString& AText, int AConfidence) {
   const std::lock_guard lock(FLock);
-  if (!FMainThread || AConfidence < FThreshold) return;
+  if (!FMainThread) return;
   const auto entry = FGrammar.Match(AText);
-  if (!entry || !FSink.OnRecognition) return;
+  const auto& report = AConfidence >= FThreshold ? FSink.OnRecognition : FSink.OnRejected;
+  if (!entry || !report) return;
   TVoiceRecognition recognition{entry->Index, FPhrases[entry->Index], AConfidence};
   // A Stop before the main thread runs this drops it, as a real recogniser's would be.
-  FMainThread->Post([this, onRecognition = FSink.OnRecognition, recognition, generation = FGeneration] {
-    if (Current(generation)) onRecognition(recognition);
+  FMainThread->Post([this, report, recognition, generation = FGeneration] {
+    if (Current(generation)) report(recognition);
   });
 }
 

@@ -63,6 +63,10 @@ class TSimVoiceRecognizer final : public IVoiceRecognizer {
  private:
   void ApplyPhrases();  // FLock held
   bool Current(int AGeneration) const;
+  // The open input failed: listening ends and the sink hears why, unless a
+  // Stop comes first.
+  void InputFailed(const TError& AError);
+  bool SameSession(int AGeneration) const;  // no Stop since AGeneration
 
   std::vector<TVoiceLanguage> FLanguages{{1033, QStringLiteral("English (United States)")}};
   mutable std::mutex FLock;  // Hear runs on test threads

@@ -10,15 +10,8 @@ class EngineVoiceTest : public TSimEngineTest {
 protected:
   void StartUp(bool AVoice, const QString& AMic = TSimPlatform::SimMicrophone()) {
     Engine.Create();
-    Engine.Settings().VoiceEnabled = AVoice;
-    Engine.Settings().VoiceMic = AMic;
     Engine.FOnVoiceCommands = [this](const QStringList& ACommands) { Commands = ACommands; };
-    Engine.Shown();
-    Engine.Profiles().EnsureProfile();
-    ASSERT_TRUE(Engine.Scripts().NewMacro(QStringLiteral("Gear")).Ok);
-    Engine.Scripts().AddScriptLines(0, -1, {QStringLiteral("PAUSE") + F1 + QStringLiteral("60000")});
-    Engine.Scripts().AddTrigger(0, QStringLiteral("VOICE"), QStringLiteral("Landing Gear"));
-    Engine.tmrStartupTimerTimer();
+    StartWithVoiceMacro(AVoice, AMic);
   }
   void TearDown() override { Engine.Macros().TerminateAllTasks(); }
 
@@ -104,6 +97,40 @@ TEST_F(EngineVoiceTest, FailuresLeaveVoiceOffWithTheirReason) {
   Sim.Voice->StartError.reset();
   Engine.ReapplyVoice();
   EXPECT_TRUE(Sim.Voice->Listening()) << "the next apply connects";
+}
+
+TEST_F(EngineVoiceTest, ALostMicrophoneEndsListeningWithOneLineAndTheNextApplyReconnects) {
+  StartUp(true);
+  EXPECT_EQ(Engine.VoiceStatus(), TVoiceStatus::vsListening);
+  const qsizetype before = VoiceLines().size();
+  ASSERT_TRUE(Sim.Audio->Fail(TError{TErrorCode::ecUnavailable, QStringLiteral("Microphone Simulated was disconnected.")}));
+  MainThread.RunPending();
+  EXPECT_EQ(VoiceLines().mid(before), QStringList{"Error:Microphone Simulated was disconnected."});
+  EXPECT_FALSE(Sim.Voice->Listening());
+  EXPECT_FALSE(Engine.VoiceComponent().Enabled());
+  EXPECT_EQ(Engine.VoiceStatus(), TVoiceStatus::vsNoMicrophone);
+  Hear("landing gear", 90);
+  EXPECT_TRUE(Running().isEmpty());
+
+  Engine.ReapplyVoice();
+  EXPECT_TRUE(Sim.Audio->IsOpen());
+  EXPECT_EQ(Engine.VoiceStatus(), TVoiceStatus::vsListening);
+  Hear("landing gear", 90);
+  EXPECT_EQ(Running(), QStringList{"Gear"});
+}
+
+TEST_F(EngineVoiceTest, WhileDebuggingAPhraseBelowTheThresholdGetsItsScore) {
+  StartUp(true);
+  const qsizetype before = VoiceLines().size();
+  Hear("Landing gear", 60);
+  EXPECT_EQ(VoiceLines().size(), before) << "not debugging: nothing";
+  Engine.SetDebug(true);
+  Hear("Landing gear", 60);
+  EXPECT_EQ(VoiceLines().mid(before), QStringList{"\"landing gear\" scored 60, below the threshold 70."});
+  Engine.SetVoiceMuted(true);
+  Hear("Landing gear", 60);
+  EXPECT_EQ(VoiceLines().size(), before + 1) << "muted: nothing at all";
+  EXPECT_TRUE(Running().isEmpty());
 }
 
 }  // namespace
