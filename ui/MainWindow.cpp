@@ -24,6 +24,7 @@
 #include "ui/SimpleMessage.h"
 #include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
+#include "ui/VoiceConfigDialog.h"
 #include "ui/VoicePage.h"
 
 #include <QAction>
@@ -95,6 +96,10 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FEngine.FOnDriverMemo = [this](TDriverMemo AMemo, const QString& ALine) { ShowDriverMemoLine(AMemo, ALine); };
   FEngine.SetCurveGroupSwitch(this);
   if (ITriggerServers* servers = FEngine.Servers()) servers->FOnStatusChanged = [this] { FStatusBar->ShowTriggerServers(); };
+  FEngine.FOnVoiceStatusChanged = [this] {
+    FStatusBar->ShowVoiceStatus();
+    FVoicePage->VoiceStatusChanged();
+  };
   // Tooltips only while wanted and no close has been attempted.
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
 
@@ -122,6 +127,7 @@ TfrmMain::~TfrmMain() {
   FEngine.FOnDriverMemo = nullptr;
   FEngine.SetCurveGroupSwitch(nullptr);
   if (ITriggerServers* servers = FEngine.Servers()) servers->FOnStatusChanged = nullptr;
+  FEngine.FOnVoiceStatusChanged = nullptr;
 }
 
 void TfrmMain::ApplyCurveGroup(const QString&) {
@@ -181,6 +187,7 @@ void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
 void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
   QMenu* input = FActions->AddMenu(ABar, QStringLiteral("mnuInput"), QStringLiteral("Input"));
   FActions->Add(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
+  FActions->Wire(QStringLiteral("actInputVoice"), this, &TfrmMain::ShowVoiceConfig);
   FActions->Add(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
   FActions->Wire(QStringLiteral("actInput3DxWare"), this, &TfrmMain::Show3DxWareConfig);
   QMenu* devices = FActions->AddMenu(input, QStringLiteral("mnuInputOtherDevices"), QStringLiteral("Other Devices"));
@@ -356,6 +363,18 @@ void TfrmMain::ShowServerConfig() {
   dialog.exec();  // "Ok" stores and applies the fields itself
 }
 
+void TfrmMain::ShowVoiceConfig() {
+  bool restart = false;
+  {
+    const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
+    TfrmVoiceConfig dialog(this, FEngine);
+    if (dialog.exec() != QDialog::Accepted) return;
+    restart = StoreVoiceConfig(FEngine.Settings(), dialog.Config());
+    if (restart) ShowVoiceRestartNotice(this);
+  }
+  if (restart) close();  // the orderly shutdown
+}
+
 void TfrmMain::ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine) {
   switch (AMemo) {
     case TDriverMemo::dmMouseAbs: FMouseAbs->Memo()->AddLine(ALine); break;
@@ -390,7 +409,8 @@ QWidget* TfrmMain::BuildLeftPanel() {
 
   pcInput = new QTabWidget(pcMain);
   pcInput->setObjectName(QStringLiteral("pcInput"));
-  pcInput->addTab(new TVoicePage(pcInput), QStringLiteral("Voice"));
+  FVoicePage = new TVoicePage(pcInput, FEngine);
+  pcInput->addTab(FVoicePage, QStringLiteral("Voice"));
   FDxWarePage = new TDxWarePage(FEngine, *FActions, FCurveClipboard, pcInput);
   pcInput->addTab(FDxWarePage, QStringLiteral("3DxWare"));
   FHidPage = new THidPage(FEngine, *FActions, FCurveClipboard, pcInput);

@@ -32,6 +32,7 @@ class TProfileBox;
 class TProfileStatusBar;
 class TSummaryPage;
 class THidPage;
+class TVoicePage;
 
 // The main window: a frame that holds the menus and the named actions (in a
 // TActionRegistry, so tests find them by name: actMacroNew, actViewStayOnTop,
@@ -82,6 +83,9 @@ private:
   // Trigger > External: the UDP or the TCP/IP server's dialog.
   template <typename DialogT>
   void ShowServerConfig();
+  // Input > "Voice...": stores what "Ok" gives; a change that needs a restart
+  // says so and closes the program.
+  void ShowVoiceConfig();
   // Tools: the program AProgram of the program folder, or a box saying why not.
   void StartTool(const QString& AProgram);
   // The driver lines to the memo of their Output page.
@@ -120,6 +124,7 @@ private:
   TDxWarePage* FDxWarePage = nullptr;
   THidPage* FHidPage = nullptr;
   TJoystickOutputPage* FJoystickOutput = nullptr;
+  TVoicePage* FVoicePage = nullptr;
   TMouseAbsPage* FMouseAbs = nullptr;
   TMouseRelPage* FMouseRel = nullptr;
   TKeyboardOutputPage* FKeyboardOutput = nullptr;

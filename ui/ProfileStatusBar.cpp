@@ -2,6 +2,7 @@
 
 #include "app/Engine.h"
 #include "app/ServerStatusText.h"
+#include "app/VoicePhrases.h"
 #include "ui/ActionRegistry.h"
 #include "ui/DoubleClickRunsAction.h"
 
@@ -23,6 +24,13 @@ TProfileStatusBar::TProfileStatusBar(TEngine& AEngine, TActionRegistry& AActions
   addWidget(cbProfileTargeting);
   addWidget(sbTargetDelay);
   addWidget(sbTargetApp, 1);
+  lblVoiceStatus = new QLabel(this);
+  lblVoiceStatus->setObjectName(QStringLiteral("lblVoiceStatus"));
+  lblVoiceStatus->setToolTip(QStringLiteral("Voice recognition: Input > \"Voice...\" configures it; the log says why "
+                                            "there is no microphone."));
+  lblVoiceStatus->setAttribute(Qt::WA_NoMousePropagation);
+  addPermanentWidget(lblVoiceStatus);
+  ShowVoiceStatus();
   lblTriggerServers = new QLabel(this);
   lblTriggerServers->setObjectName(QStringLiteral("lblTriggerServers"));
   lblTriggerServers->setToolTip(QStringLiteral("The trigger servers: Trigger > External configures them."));
@@ -57,3 +65,5 @@ void TProfileStatusBar::ShowTriggerServers() {
   lblTriggerServers->setText(TriggerServersText(servers->Status(), started && settings.UDPServerEnabled,
                                                 started && settings.TCPIPServerEnabled));
 }
+
+void TProfileStatusBar::ShowVoiceStatus() { lblVoiceStatus->setText(VoiceStatusText(FEngine.VoiceStatus())); }

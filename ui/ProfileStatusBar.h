@@ -9,7 +9,7 @@ class TEngine;
 
 // The status bar: "Enable Profile Targeting", and the current profile's
 // target delay and target application (a double click edits the target);
-// on the right the trigger servers' state.
+// on the right voice's and the trigger servers' state.
 class TProfileStatusBar final : public QStatusBar {
   Q_OBJECT
 public:
@@ -19,11 +19,14 @@ public:
   void Refresh();
   // Shows the trigger servers' state; hidden when the program has none.
   void ShowTriggerServers();
+  // "Voice: Off", "Voice: Listening", "Voice: Muted" or "Voice: No microphone".
+  void ShowVoiceStatus();
 
 private:
   TEngine& FEngine;
   QCheckBox* cbProfileTargeting;
   QLabel* sbTargetDelay;
   QLabel* sbTargetApp;
+  QLabel* lblVoiceStatus;
   QLabel* lblTriggerServers;
 };
