@@ -29,6 +29,7 @@ TProfileStatusBar::TProfileStatusBar(TEngine& AEngine, TActionRegistry& AActions
   lblVoiceStatus->setToolTip(QStringLiteral("Voice recognition: Input > \"Voice...\" configures it; the log says why "
                                             "there is no microphone."));
   lblVoiceStatus->setAttribute(Qt::WA_NoMousePropagation);
+  lblVoiceStatus->setContentsMargins(0, 0, 12, 0);  // apart from the servers' panel
   addPermanentWidget(lblVoiceStatus);
   ShowVoiceStatus();
   lblTriggerServers = new QLabel(this);

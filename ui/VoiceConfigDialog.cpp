@@ -83,6 +83,7 @@ QWidget* TfrmVoiceConfig::BuildSettings(const TVoiceConfig& AConfig) {
   for (const bwkTSAPI54Language& language : voice.Languages())
     cbLanguages->addItem(VoiceLanguageKey(language), language.ID);
   cbLanguages->setCurrentIndex(cbLanguages->findData(AConfig.Language));
+  cbLanguages->setPlaceholderText(QStringLiteral("(none chosen: the first installed)"));
   cbLanguages->setToolTip(QStringLiteral("The language of the installed speech models. None chosen: the first."));
 
   seThreshold = new QSpinBox(page);
@@ -193,6 +194,7 @@ void ShowVoiceRestartNotice(QWidget* AParent) {
                                         "Click Ok to shutdown Stickweave.\n"
                                         "You will then need to restart Stickweave."));
   box.setObjectName(QStringLiteral("dlgVoiceRestartNotice"));
+  box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_informativelabel { min-width: 360px; }"));  // a line each
   box.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
   box.exec();
 }
