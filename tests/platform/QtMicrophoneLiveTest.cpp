@@ -57,6 +57,9 @@ TEST(TQtMicrophoneLive, DeliversWhatTheInputRecordsInOrderOffTheMainThread) {
   microphone.Close();
   EXPECT_LT(closing.elapsed(), 3000) << "left behind: " << microphone.Abandoned();
   server.SetPaused(false);
+  // Left behind, the capture ends once the server answers again: nothing of
+  // it is still inside the sound library when the program exits.
+  EXPECT_TRUE(WaitUntil([&] { return microphone.Abandoned() == 0; }, 10000)) << microphone.Abandoned();
 }
 
 }  // namespace
