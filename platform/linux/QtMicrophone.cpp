@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -152,8 +153,16 @@ void TQtMicrophone::Close() {
     // (or not) on its own, like a macro task that will not end; it can reach
     // nothing but its own objects.
     QThread* abandoned = FThread.release();
-    QObject::connect(abandoned, &QThread::finished, abandoned, &QObject::deleteLater);
-    ++FAbandoned;
+    ++*FAbandoned;
+    // Once, whether it finishes before the connection is made or after.
+    const auto released = std::make_shared<bool>(false);
+    const auto release = [abandoned, released, count = FAbandoned] {
+      if (std::exchange(*released, true)) return;
+      --*count;
+      abandoned->deleteLater();
+    };
+    QObject::connect(abandoned, &QThread::finished, abandoned, release);
+    if (abandoned->isFinished()) release();
   }
   FThread.reset();
   FCapture = nullptr;

@@ -20,8 +20,9 @@ class TQtMicrophone final : public IAudioSource {
   // Returns within about a second even when the sound server hangs: the
   // capture thread is then left behind, cut off from the sink.
   void Close() override;
-  // How many capture threads Close has left behind.
-  int Abandoned() const { return FAbandoned; }
+  // How many capture threads Close has left behind still run; one ends once
+  // its sound server answers again.
+  int Abandoned() const { return *FAbandoned; }
 
   class TCapture;  // lives on the capture thread
   struct TGate;
@@ -32,5 +33,5 @@ class TQtMicrophone final : public IAudioSource {
   class TWatch;
   std::unique_ptr<TWatch> FWatch;  // notices the open input going away
   std::shared_ptr<TGate> FGate;
-  int FAbandoned = 0;
+  std::shared_ptr<int> FAbandoned = std::make_shared<int>(0);  // main thread only
 };

@@ -11,17 +11,16 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtEndian>
 
+#include "tests/fixtures/PulseServer.h"
 #include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/prctl.h>
 #include <csignal>
 #include <cmath>
 #include <string>
@@ -248,55 +247,15 @@ TEST(PulseSoundPlayer, FailsPromptlyWithoutFileOrAudioOutput) {
   }
 }
 
-// A Pulse server of the test's own with a null sink, which plays in real time.
-class TPulseServer {
-public:
-  TPulseServer() {
-    Socket = FDir.filePath(QStringLiteral("native"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
-      environment.insert(QString::fromLatin1(name), FDir.path());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    FProcess.setProcessEnvironment(environment);
-    FProcess.setStandardOutputFile(QProcess::nullDevice());
-    FProcess.setStandardErrorFile(FDir.filePath(QStringLiteral("log")));
-    FProcess.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    FProcess.start(QStringLiteral("pulseaudio"),
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"),
-                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + Socket,
-                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=silence")});
-    Ready = FProcess.waitForStarted(10000) && WaitFor([&] { return QFileInfo::exists(Socket); });
-  }
-  ~TPulseServer() {
-    FProcess.terminate();
-    if (!FProcess.waitForFinished(5000)) {
-      FProcess.kill();
-      FProcess.waitForFinished(5000);
-    }
-  }
-  QString Log() const {
-    QFile file(FDir.filePath(QStringLiteral("log")));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
-
-  bool Ready = false;
-  QString Socket;
-
-private:
-  QTemporaryDir FDir;
-  QProcess FProcess;
-};
-
 TEST(PulseSoundPlayer, PlaysToTheEndBeforeReturningAndSoundsMix) {
-  if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
-    GTEST_SKIP() << "needs pulseaudio (package pulseaudio)";
+  if (const QString missing = TPulseServer::Missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   TPulseServer server;
-  ASSERT_TRUE(server.Ready) << server.Log().toStdString();
+  QString whyNot;
+  ASSERT_TRUE(server.Start(whyNot)) << whyNot.toStdString();
   QTemporaryDir dir;
   const QString wave = dir.filePath(QStringLiteral("beep.wav"));
   ASSERT_TRUE(WriteFile(wave, SineWave(600)));
-  TPulseSoundPlayer player(QStringLiteral("unix:") + server.Socket);
+  TPulseSoundPlayer player(server.Address());
 
   // Two worker threads at once: neither sound cuts the other short.
   TServiceResult results[2];
@@ -318,14 +277,14 @@ TEST(PulseSoundPlayer, PlaysToTheEndBeforeReturningAndSoundsMix) {
 }
 
 TEST(PulseSoundPlayer, AStopSilencesTheSoundAtOnce) {
-  if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
-    GTEST_SKIP() << "needs pulseaudio (package pulseaudio)";
+  if (const QString missing = TPulseServer::Missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   TPulseServer server;
-  ASSERT_TRUE(server.Ready) << server.Log().toStdString();
+  QString whyNot;
+  ASSERT_TRUE(server.Start(whyNot)) << whyNot.toStdString();
   QTemporaryDir dir;
   const QString wave = dir.filePath(QStringLiteral("long.wav"));
   ASSERT_TRUE(WriteFile(wave, SineWave(10000)));
-  TPulseSoundPlayer player(QStringLiteral("unix:") + server.Socket);
+  TPulseSoundPlayer player(server.Address());
   std::stop_source stop;
   std::thread stopper([&] {
     QThread::msleep(300);

@@ -1,48 +1,28 @@
 #include "platform/linux/QtMicrophone.h"
 
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/PulseServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-
-#include <sys/prctl.h>
 
 #include <algorithm>
-#include <csignal>
 #include <mutex>
+#include <cstdlib>
 #include <thread>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
 // A private Pulse server whose only input is a FIFO the test writes into. A
 // process of its own: Qt Multimedia picks its sound server once per process.
 TEST(TQtMicrophoneLive, DeliversWhatTheInputRecordsInOrderOffTheMainThread) {
-  if (QStandardPaths::findExecutable("pulseaudio").isEmpty()) GTEST_SKIP() << "needs pulseaudio (package pulseaudio)";
-  QTemporaryDir dir;
-  const QString socket = dir.filePath("native"), fifo = dir.filePath("fifo");
-  QProcess server;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) environment.insert(name, dir.path());
-  environment.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-  server.setProcessEnvironment(environment);
-  server.setStandardOutputFile(QProcess::nullDevice());
-  server.setStandardErrorFile(dir.filePath("log"));
-  server.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-  server.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
-                              "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket, "-L",
-                              "module-pipe-source source_name=fifo file=" + fifo +
-                                  " format=s16le rate=16000 channels=1 source_properties=device.description=TestFifo"});
-  ASSERT_TRUE(server.waitForStarted(10000));
-  ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(socket) && QFileInfo::exists(fifo); }, 10000));
-  ::setenv("PULSE_SERVER", qPrintable("unix:" + socket), 1);
+  if (const QString missing = TPulseServer::Missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  TPulseServer server;
+  QString whyNot;
+  ASSERT_TRUE(server.Start(whyNot)) << whyNot.toStdString();
+  ::setenv("PULSE_SERVER", qPrintable(server.Address()), 1);
 
   TQtMicrophone microphone;
   ASSERT_TRUE(WaitUntil([&] { return microphone.Inputs().contains("TestFifo"); }, 10000))
@@ -58,7 +38,7 @@ TEST(TQtMicrophoneLive, DeliversWhatTheInputRecordsInOrderOffTheMainThread) {
                               }}));
   std::vector<std::int16_t> ramp(VoiceSampleRate / 2);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(1000 + i);
-  QFile writer(fifo);
+  QFile writer(server.FifoPath());
   ASSERT_TRUE(writer.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
   writer.write(reinterpret_cast<const char*>(ramp.data()), qint64(ramp.size() * 2));
   const auto containsRamp = [&] {
@@ -71,14 +51,15 @@ TEST(TQtMicrophoneLive, DeliversWhatTheInputRecordsInOrderOffTheMainThread) {
 
   // A sound server that stops answering does not hold up Close (voice off at exit).
   ASSERT_TRUE(microphone.Open("TestFifo", {[&](std::span<const std::int16_t>) {}}));
-  ::kill(pid_t(server.processId()), SIGSTOP);
+  server.SetPaused(true);
   QElapsedTimer closing;
   closing.start();
   microphone.Close();
   EXPECT_LT(closing.elapsed(), 3000) << "left behind: " << microphone.Abandoned();
-  ::kill(pid_t(server.processId()), SIGCONT);
-  server.terminate();
-  server.waitForFinished(5000);
+  server.SetPaused(false);
+  // Left behind, the capture ends once the server answers again: nothing of
+  // it is still inside the sound library when the program exits.
+  EXPECT_TRUE(WaitUntil([&] { return microphone.Abandoned() == 0; }, 10000)) << microphone.Abandoned();
 }
 
 }  // namespace

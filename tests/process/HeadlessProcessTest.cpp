@@ -1,7 +1,11 @@
 #include "core/ProfileFile.h"
 #include "core/SKWProfile.h"
+#include "platform/linux/SphinxRecognizer.h"
+#include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/PulseServer.h"
 #include "tests/fixtures/QtPrinters.h"
 #include "tests/fixtures/TempHome.h"
+#include "tests/platform/VoiceAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +25,12 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <tuple>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,8 +44,12 @@ class THeadless {
 public:
   // AModifier runs in the child between fork and exec.
   explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")},
-                     std::function<void()> AModifier = {}, const QString& ABinary = Binary) {
-    QProcessEnvironment env = AHome.Environment();
+                     std::function<void()> AModifier = {}, const QString& ABinary = Binary)
+      : THeadless(AHome.Environment(), std::move(AArgs), std::move(AModifier), ABinary) {}
+  // AEnvironment: a home's environment with additions (a sound server).
+  THeadless(QProcessEnvironment AEnvironment, const QStringList& AArgs, const std::function<void()>& AModifier,
+            const QString& ABinary) {
+    QProcessEnvironment env = std::move(AEnvironment);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));  // for the window
     FProcess.setProcessEnvironment(env);
     if (AModifier) FProcess.setChildProcessModifier(AModifier);
@@ -308,6 +318,14 @@ bool WaitForText(QProcess& AProcess, QProcess::ProcessChannel AChannel, QByteArr
   }
 }
 
+// The text of the one log file in AHome: that of its only run.
+QByteArray OnlyLog(const TTempHome& AHome) {
+  const QString logs = AHome.DocumentsPath() + QStringLiteral("/Logs/");
+  const QStringList files = QDir(logs).entryList({QStringLiteral("Log_*.txt")});
+  EXPECT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+  return files.size() == 1 ? ReadFile(logs + files[0]) : QByteArray();
+}
+
 // The companion tools and the program together, each its own process: a
 // datagram from Pulsecaster fires a UDP trigger whose macro's SEND_UDP
 // reaches Pulsecatcher. A second macro, one byte apart, must stay quiet.
@@ -363,14 +381,94 @@ TEST(HeadlessProcess, PulsecastersDatagramRunsTheMacroWhoseSendUdpPulsecatcherPr
 
   app.Signal(SIGTERM);
   app.ExpectOrderlyEnd(home, 20000);
-  const QString logs = home.DocumentsPath() + QStringLiteral("/Logs/");
-  const QStringList files = QDir(logs).entryList({QStringLiteral("Log_*.txt")});
-  ASSERT_EQ(files.size(), 1);
-  const QByteArray log = ReadFile(logs + files[0]);
+  const QByteArray log = OnlyLog(home);
   for (const char* line : {"SYSTEM> UDP Server: 01FFA3\n", "SCRIPT> Running Macro: Relay\n",
                            "SYSTEM> Trigger TCP/IP Server: Offline.\n"})
     EXPECT_TRUE(log.contains(line)) << line << "\nin:\n" << log.toStdString();
   EXPECT_FALSE(log.contains("Running Macro: Neighbour"));
+}
+
+// The voice path end to end: the program records the private sound server's
+// FIFO through the Qt microphone, PocketSphinx hears the spoken phrase, and
+// the macro of its VOICE trigger sends its datagram to the test's socket. The
+// macro of the phrase one word apart stays quiet.
+TEST(HeadlessProcess, ASpokenPhraseRunsTheMacroOfItsVoiceTrigger) {
+  if (const QString missing = TPulseServer::Missing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  if (const QString missing = SpeechToolsMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+  if (TSphinxRecognizer().Languages().empty())
+    GTEST_SKIP() << "the PocketSphinx US English model is not installed (Debian package pocketsphinx-en-us)";
+  TTempHome home;
+  QString whyNot;
+  auto spoken = SpeakPhrase(QStringLiteral("landing gear down"), QStringLiteral("awb"), home.Path(), whyNot);
+  ASSERT_TRUE(spoken) << whyNot.toStdString();
+  AppendSilence(*spoken, 1000);
+
+  struct TSocket {
+    int Fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ~TSocket() { if (Fd >= 0) ::close(Fd); }
+  } receiverSocket;
+  const int receiver = receiverSocket.Fd;
+  ASSERT_GE(receiver, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(receiver, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::getsockname(receiver, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const int port = ntohs(address.sin_port);
+
+  TPulseServer server;
+  ASSERT_TRUE(server.Start(whyNot)) << whyNot.toStdString();
+  TFifoPlayer player(server.FifoPath());  // silence from now on: the source keeps flowing
+  ASSERT_TRUE(player.IsOpen()) << server.FifoPath().toStdString();
+
+  WriteFile(home.ConfigFile(), QStringLiteral("[General]\nIsFirstRun=0\nVoiceEnabled=1\nVoiceMic=%1\n")
+                                   .arg(TPulseServer::SourceDescription())
+                                   .toUtf8());
+  TSKWProfile profile(QStringLiteral("Voice"), false);
+  const QChar f(1);
+  for (const auto& [name, phrase, payload] : {std::tuple{"Gear Down", "landing gear down", "01EE28F6"},
+                                              std::tuple{"Gear Up", "landing gear up", "BADBAD"}}) {
+    const int macro = profile.AddMacro(QString::fromLatin1(name), true);
+    profile.AddTrigger(macro, QStringLiteral("VOICE"), QString::fromLatin1(phrase), true);
+    profile.AddScriptItem(macro, -1,
+                          QStringLiteral("SEND_UDP") + f + QStringLiteral("127.0.0.1") + f + QString::number(port) + f +
+                              QString::fromLatin1(payload),
+                          true);
+  }
+  WriteFile(home.DocumentsPath() + QStringLiteral("/Profiles/Voice.skwjson"), WriteProfileJson(profile));
+
+  THeadless app(server.ClientEnvironment(home.Environment()), {QStringLiteral("--headless")}, {}, Binary);
+  ASSERT_TRUE(app.WaitRunning());
+  QByteArray out;
+  ASSERT_TRUE(WaitForText(app.Process(), QProcess::StandardOutput, out, "VOICE> Loaded phrase list.\n"))
+      << out.toStdString() << "\nsound server:\n"
+      << server.Log().toStdString();
+  EXPECT_TRUE(out.contains("VOICE> Enabled.\n")) << out.toStdString();
+  // Audio written before the program's stream is connected reaches no one.
+  EXPECT_TRUE(WaitUntil([&] { return server.RecordingStreams() != 0; }, 10000)) << "the program records nothing";
+  player.Play(*spoken);
+
+  QByteArray datagram(64, '\0');
+  ssize_t received = -1;
+  QElapsedTimer waited;
+  waited.start();
+  while (received < 0 && waited.elapsed() < 30000 && app.Process().state() == QProcess::Running) {
+    pollfd ready{receiver, POLLIN, 0};
+    if (::poll(&ready, 1, 100) > 0) received = ::recv(receiver, datagram.data(), datagram.size(), MSG_DONTWAIT);
+    app.Process().setReadChannel(QProcess::StandardOutput);
+    out += app.Process().readAll();
+  }
+  ASSERT_GE(received, 0) << "no datagram; queued audio left: " << player.Queued() << "\nprogram:\n" << out.toStdString();
+  datagram.truncate(received);
+  EXPECT_EQ(datagram, QByteArray::fromHex("01EE28F6"));
+
+  app.Signal(SIGTERM);
+  app.ExpectOrderlyEnd(home, 20000);
+  const QByteArray log = OnlyLog(home);
+  for (const char* line : {"VOICE> \"landing gear down\"\n", "SCRIPT> Running Macro: Gear Down\n"})
+    EXPECT_TRUE(log.contains(line)) << line << "\nin:\n" << log.toStdString();
+  EXPECT_FALSE(log.contains("Running Macro: Gear Up")) << log.toStdString();
 }
 
 TEST(HeadlessProcess, SettingsThatCannotBeReadAreNoFirstRunAndDistProfilesNeverReplaceTheUsers) {
