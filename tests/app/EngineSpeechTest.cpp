@@ -277,4 +277,19 @@ TEST_F(EngineSpeechTest, AnUnknownWordIsReportedOnceAndTheRestStillWorks) {
   EXPECT_EQ(Running(), QStringList{"Gear Down"});
 }
 
+// The main thread runs nothing until the whole file is decoded, so the
+// phrase left out is reported after listening ended: what was heard still
+// arrives behind it.
+TEST_F(EngineSpeechTest, AMainThreadBehindTheDecoderStillGetsEverythingHeard) {
+  const std::vector<std::int16_t> audio = Speak({"landing gear down"}, "awb");
+  StartListening(audio, {{"Gear Down", "landing gear down"}, {"Warp", "engage zorblaxian drive"}},
+                 TWavAudioSource::TPacing::wpFast);
+  ASSERT_TRUE(WaitUntil([this] { return !Recognizer->Listening(); }, 120000));
+  MainThread.RunPending();
+  ASSERT_EQ(Errors().size(), 1) << VoiceLines().join('\n').toStdString();
+  EXPECT_TRUE(Errors().first().contains(QStringLiteral("zorblaxian"))) << Errors().first().toStdString();
+  EXPECT_EQ(Heard(), QStringList{Quoted("landing gear down")});
+  EXPECT_EQ(Running(), QStringList{"Gear Down"});
+}
+
 }  // namespace
