@@ -79,13 +79,17 @@ bool bwkTSAPI54::LoadGrammar(const QString& /*APrefix*/, const QStringList& AIte
     if (OnRejected) OnRejected(ARecognition.Phrase, ARecognition.Confidence);
   };
   sink.OnError = [this](const QString& AMessage) {
-    // A lost input has ended listening: disconnected before the report, so
-    // that whoever hears it sees voice off. The next apply connects anew.
-    if (!FRecognizer->Listening()) Disconnect();
+    // A lost input has ended listening: voice is off before the report, so
+    // that whoever hears it sees that. The recogniser is not stopped here,
+    // which would drop what it still has on the way to us: what it heard
+    // before the end, and its own report of the end when this message is an
+    // older one (a phrase left out) that arrives after it. The next connect
+    // stops it.
+    if (!FRecognizer->Listening()) FEnabled = false;
     Report(bwkTLogEventType::bwkLETError, AMessage);
   };
   sink.OnAudioLevel = [this](int ALevel) {
-    if (OnAudioLevel) OnAudioLevel(ALevel);
+    if (FEnabled && OnAudioLevel) OnAudioLevel(ALevel);  // a meter at rest once listening ended
   };
   const TResult<void> started = FRecognizer->Start(*FSource, FInput, FMainThread, sink);
   if (started) return true;

@@ -117,11 +117,6 @@ bool TSimVoiceRecognizer::Listening() const {
   return FMainThread != nullptr;
 }
 
-bool TSimVoiceRecognizer::Current(int AGeneration) const {
-  const std::lock_guard lock(FLock);
-  return FMainThread != nullptr && AGeneration == FGeneration;
-}
-
 int TSimVoiceRecognizer::Language() const {
   const std::lock_guard lock(FLock);
   for (const TVoiceLanguage& language : FLanguages)
@@ -136,9 +131,10 @@ void TSimVoiceRecognizer::Hear(const QString& AText, int AConfidence) {
   const auto& report = AConfidence >= FThreshold ? FSink.OnRecognition : FSink.OnRejected;
   if (!entry || !report) return;
   TVoiceRecognition recognition{entry->Index, FPhrases[entry->Index], AConfidence};
-  // A Stop before the main thread runs this drops it, as a real recogniser's would be.
+  // A Stop before the main thread runs this drops it, as a real recogniser's
+  // would be; a lost input does not: it was heard before the loss.
   FMainThread->Post([this, report, recognition, generation = FGeneration] {
-    if (Current(generation)) report(recognition);
+    if (SameSession(generation)) report(recognition);
   });
 }
 

@@ -62,7 +62,6 @@ class TSimVoiceRecognizer final : public IVoiceRecognizer {
 
  private:
   void ApplyPhrases();  // FLock held
-  bool Current(int AGeneration) const;
   // The open input failed: listening ends and the sink hears why, unless a
   // Stop comes first.
   void InputFailed(const TError& AError);

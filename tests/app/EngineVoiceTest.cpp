@@ -119,6 +119,31 @@ TEST_F(EngineVoiceTest, ALostMicrophoneEndsListeningWithOneLineAndTheNextApplyRe
   EXPECT_EQ(Running(), QStringList{"Gear"});
 }
 
+// The main thread catches up only after the input was lost: a phrase left
+// out of the list is reported then, and what was heard before the loss and
+// the loss itself still arrive behind it.
+TEST_F(EngineVoiceTest, AnOlderReportHandledAfterTheLossDropsNothingBehindIt) {
+  Sim.Voice->UnknownWords = {QStringLiteral("zorblax")};
+  StartUp(true);
+  MainThread.RunPending();
+  const qsizetype before = VoiceLines().size();
+  Engine.Scripts().AddTrigger(0, QStringLiteral("VOICE"), QStringLiteral("engage zorblax"));  // reported when run
+  Sim.Voice->Hear(QStringLiteral("landing gear"), 90);
+  ASSERT_TRUE(Sim.Audio->Fail(TError{TErrorCode::ecUnavailable, QStringLiteral("Microphone Simulated was disconnected.")}));
+  MainThread.RunPending();
+  const QStringList lines = VoiceLines().mid(before);
+  ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines[0], QStringLiteral("Loaded phrase list."));
+  EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Error:")) && lines[1].contains(QStringLiteral("zorblax")));
+  EXPECT_EQ(lines.mid(2), (QStringList{"\"landing gear\"", "Error:Microphone Simulated was disconnected."}));
+  EXPECT_EQ(Running(), QStringList{"Gear"});
+  EXPECT_FALSE(Engine.VoiceComponent().Enabled());
+  EXPECT_EQ(Engine.VoiceStatus(), TVoiceStatus::vsNoMicrophone);
+
+  Engine.ReapplyVoice();
+  EXPECT_EQ(Engine.VoiceStatus(), TVoiceStatus::vsListening) << "the next apply connects";
+}
+
 TEST_F(EngineVoiceTest, WhileDebuggingAPhraseBelowTheThresholdGetsItsScore) {
   StartUp(true);
   const qsizetype before = VoiceLines().size();

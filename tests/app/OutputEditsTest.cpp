@@ -3,6 +3,7 @@
 #include "app/Engine.h"
 #include "core/SKWProfile.h"
 #include "tests/fixtures/QtPrinters.h"
+#include "tests/fixtures/OutputItems.h"
 #include "tests/fixtures/SimEngine.h"
 
 #include <gtest/gtest.h>
@@ -14,26 +15,6 @@ namespace {
 
 const QChar F1(1);
 const QChar F2(2);
-
-TAxisVals ButtonItem(int AIndex) {
-  TAxisVals item(TAxisID::aidButton);
-  item.IsButton = true;
-  item.ButtonNum = AIndex;
-  return item;
-}
-
-TAxisVals HatItem(int AIndex) {
-  TAxisVals item(TAxisID::aidHat);
-  item.IsHat = true;
-  item.HatNum = AIndex;
-  return item;
-}
-
-TAxisVals AxisItem(TAxisID AID, const QString& ATitle) {
-  TAxisVals item(AID);
-  item.Title = ATitle;
-  return item;
-}
 
 TEST(OutputEdits, ChosenTextGivesSourceNumberAndDevice) {
   struct TCase {

@@ -1,4 +1,5 @@
 #include "app/VoiceCommands.h"
+#include "tests/fixtures/OutputItems.h"
 #include "tests/fixtures/SimEngine.h"
 
 #include <QFile>
@@ -75,13 +76,6 @@ private:
   int FSeen = 0;
   int FBeepsSeen = 0;
 };
-
-TAxisVals ButtonItem(int AIndex) {
-  TAxisVals item(TAxisID::aidButton);
-  item.IsButton = true;
-  item.ButtonNum = AIndex;
-  return item;
-}
 
 TEST_F(VoiceCommandsTest, TriggersFollowThePrefixAndTheEnabledFlags) {
   struct TCase {

@@ -51,26 +51,15 @@ struct TDecoded {
 class TSphinxFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (TSphinxRecognizer().Languages().empty())
-      GTEST_SKIP() << "the PocketSphinx US English model is not installed (Debian package pocketsphinx-en-us)";
-    if (const QString missing = SpeechToolsMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
+    if (const QString missing = SpokenRecognitionMissing(); !missing.isEmpty()) GTEST_SKIP() << missing.toStdString();
   }
 
   // The phrases spoken by AVoice, each followed by 1 s of silence.
   std::vector<std::int16_t> Speak(const QStringList& APhrases, const QString& AVoice) {
-    std::vector<std::int16_t> audio;
-    AppendSilence(audio, 500);
-    for (const QString& phrase : APhrases) {
-      QString whyNot;
-      const auto spoken = SpeakPhrase(phrase, AVoice, Dir.path(), whyNot);
-      if (!spoken) {
-        ADD_FAILURE() << whyNot.toStdString();
-        return {};
-      }
-      audio.insert(audio.end(), spoken->begin(), spoken->end());
-      AppendSilence(audio, 1000);
-    }
-    return audio;
+    QString whyNot;
+    std::optional<std::vector<std::int16_t>> audio = SpeakPhrases(APhrases, AVoice, Dir.path(), whyNot);
+    if (!audio) ADD_FAILURE() << whyNot.toStdString();
+    return audio.value_or(std::vector<std::int16_t>());
   }
 
   // Runs AAudio through ARecognizer as fast as it decodes. The main thread

@@ -1,5 +1,6 @@
 #include "tests/platform/VoiceAudio.h"
 
+#include "platform/linux/SphinxRecognizer.h"
 #include "platform/linux/WaveFile.h"
 
 #include <QProcess>
@@ -43,6 +44,12 @@ QString SpeechToolsMissing() {
   return {};
 }
 
+QString SpokenRecognitionMissing() {
+  if (TSphinxRecognizer().Languages().empty())
+    return QStringLiteral("the PocketSphinx US English model is not installed (Debian package pocketsphinx-en-us)");
+  return SpeechToolsMissing();
+}
+
 std::optional<std::vector<std::int16_t>> SpeakPhrase(const QString& APhrase, const QString& AVoice,
                                                      const QString& AFolder, QString& AWhyNot) {
   const QString spoken = AFolder + "/flite.wav", converted = AFolder + "/16k.wav";
@@ -52,6 +59,19 @@ std::optional<std::vector<std::int16_t>> SpeakPhrase(const QString& APhrase, con
   auto samples = ReadVoiceWav(converted);
   if (!samples) AWhyNot = "cannot read " + converted;
   return samples;
+}
+
+std::optional<std::vector<std::int16_t>> SpeakPhrases(const QStringList& APhrases, const QString& AVoice,
+                                                      const QString& AFolder, QString& AWhyNot, int AGapMs) {
+  std::vector<std::int16_t> audio;
+  AppendSilence(audio, 500);
+  for (const QString& phrase : APhrases) {
+    const auto spoken = SpeakPhrase(phrase, AVoice, AFolder, AWhyNot);
+    if (!spoken) return std::nullopt;
+    audio.insert(audio.end(), spoken->begin(), spoken->end());
+    AppendSilence(audio, AGapMs);
+  }
+  return audio;
 }
 
 void AppendSilence(std::vector<std::int16_t>& AAudio, int AMilliseconds) {

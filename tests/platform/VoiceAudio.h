@@ -3,6 +3,7 @@
 #include "platform/Voice.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QtEndian>
 
 #include <cstdint>
@@ -44,10 +45,17 @@ inline bool WriteVoiceWav(const QString& APath, const std::vector<std::int16_t>&
 std::optional<std::vector<std::int16_t>> ReadVoiceWav(const QString& APath);
 // Why spoken test audio cannot be made here; empty when it can.
 QString SpeechToolsMissing();
+// Why the recogniser cannot be run on spoken audio here (no model, or
+// SpeechToolsMissing); empty when it can.
+QString SpokenRecognitionMissing();
 // APhrase spoken by flite's voice AVoice (awb, rms), 16 kHz mono; AFolder
 // takes the intermediate files.
 std::optional<std::vector<std::int16_t>> SpeakPhrase(const QString& APhrase, const QString& AVoice,
                                                      const QString& AFolder, QString& AWhyNot);
+// APhrases spoken by AVoice after half a second of silence, each followed by
+// AGapMs of silence.
+std::optional<std::vector<std::int16_t>> SpeakPhrases(const QStringList& APhrases, const QString& AVoice,
+                                                      const QString& AFolder, QString& AWhyNot, int AGapMs = 1000);
 void AppendSilence(std::vector<std::int16_t>& AAudio, int AMilliseconds);
 // White noise of AAmplitude (of 32767), the same every run.
 void AppendNoise(std::vector<std::int16_t>& AAudio, int AMilliseconds, int AAmplitude);
