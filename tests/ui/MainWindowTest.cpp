@@ -84,10 +84,11 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
   }
 
   // What this build does not have yet stays disabled rather than pretending.
-  for (const char* name : {"actMacroNew", "actInputVoice", "actScriptAddPause", "actViewTheme"})
+  for (const char* name : {"actMacroNew", "actScriptAddPause", "actViewTheme"})
     EXPECT_FALSE(window.Action(QLatin1String(name))->isEnabled()) << name;
   for (const char* name : {"actFileExit", "actViewResetLayout", "actViewStayOnTop", "actViewTooltips",
-                           "actToolsWindowSize1024x720", "actToolsDebug", "actHelpAbout", "actProfileNew", "actProfileImport"})
+                           "actToolsWindowSize1024x720", "actToolsDebug", "actHelpAbout", "actProfileNew", "actProfileImport",
+                           "actInputVoice"})
     EXPECT_TRUE(window.Action(QLatin1String(name))->isEnabled()) << name;
 
   EXPECT_EQ(window.LogArea()->toPlainText().split(QLatin1Char('\n')).first(), QStringLiteral("SYSTEM> Starting up..."));

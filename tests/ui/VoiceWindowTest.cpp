@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -203,8 +204,10 @@ TEST_F(VoiceWindowTest, OkStoresAndOnlyARestartChangeClosesTheProgram) {
     ADialog->btnMuteClear->click();
     EXPECT_TRUE(ADialog->edtMute->text().isEmpty());
     ADialog->edtVoicePrefix->setText(QStringLiteral("  computer "));
-    LastMessage().clear();
-    AnswerMessage(QStringLiteral("Ok"));
+    WhenOpen<QMessageBox>([](QMessageBox* ABox) {
+      LastMessage() = ABox->windowTitle() + QLatin1Char('|') + ABox->text() + QLatin1Char('\n') + ABox->informativeText();
+      ABox->accept();
+    });
     ADialog->btnOk->click();
   }));
   EXPECT_EQ(LastMessage(), QStringLiteral("Notice|Notice\nApp restart required due to changes in voice setup.\n"
