@@ -60,13 +60,14 @@ QString DefaultSphinxModelFolder() { return QStringLiteral("/usr/share/pocketsph
 class TSphinxRecognizer::TSession {
  public:
   TSession(QString AModelFolder, QStringList APhrases, int AThreshold, IMainThread& AMainThread, TVoiceSink ASink,
-           std::function<void(const TSphinxUtterance&)> AObserver)
+           std::function<void(const TSphinxUtterance&)> AObserver, std::function<void(int, double)> AGrammarObserver)
       : FModelFolder(std::move(AModelFolder)),
         FPending(std::move(APhrases)),
         FThreshold(AThreshold),
         FMainThread(AMainThread),
         FSink(std::move(ASink)),
-        FObserver(std::move(AObserver)) {}
+        FObserver(std::move(AObserver)),
+        FGrammarObserver(std::move(AGrammarObserver)) {}
 
   // The source's thread.
   TAudioSink AudioSink() {
@@ -153,6 +154,7 @@ class TSphinxRecognizer::TSession {
   }
   bool InitDecoder();
   void ApplyPhrases();
+  void BuildGrammar();
   std::vector<TSegment> Pass(const char* ASearch, const std::vector<std::int16_t>& AAudio, QString* AHyp);
   void Decode(const std::vector<std::int16_t>& AAudio);
   void Level(std::span<const std::int16_t> ASamples);
@@ -181,6 +183,7 @@ class TSphinxRecognizer::TSession {
   IMainThread& FMainThread;
   const TVoiceSink FSink;
   const std::function<void(const TSphinxUtterance&)> FObserver;
+  const std::function<void(int, double)> FGrammarObserver;
 
   // The decoder thread's own.
   ps_decoder_t* FDecoder = nullptr;
@@ -231,6 +234,15 @@ void TSphinxRecognizer::TSession::ApplyPhrases() {
   }
   if (!pending) return;
   FPhrases = *pending;
+  const auto start = std::chrono::steady_clock::now();
+  BuildGrammar();
+  if (FGrammarObserver)
+    FGrammarObserver(int(FPhrases.size()),
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+}
+
+// FPhrases as the decoder's grammar search; none when no phrase is usable.
+void TSphinxRecognizer::TSession::BuildGrammar() {
   FGrammar = TVoiceGrammar(FPhrases, [this](const QString& AWord) {
     char* phones = ps_lookup_word(FDecoder, AWord.toUtf8().constData());
     std::free(phones);
@@ -444,14 +456,18 @@ void TSphinxRecognizer::SetUtteranceObserver(std::function<void(const TSphinxUtt
   FObserver = std::move(AObserver);
 }
 
+void TSphinxRecognizer::SetGrammarObserver(std::function<void(int, double)> AObserver) {
+  FGrammarObserver = std::move(AObserver);
+}
+
 TResult<void> TSphinxRecognizer::Start(IAudioSource& ASource, const QString& AInput, IMainThread& AMainThread,
                                        TVoiceSink ASink) {
   Stop();
   if (const QString missing = MissingModelFile(FModelFolder); !missing.isEmpty())
     return TError{TErrorCode::ecNotFound,
                   QStringLiteral("PocketSphinx: model file %1 not found (install pocketsphinx-en-us).").arg(missing)};
-  auto session =
-      std::make_shared<TSession>(FModelFolder, FPhrases, FThreshold, AMainThread, std::move(ASink), FObserver);
+  auto session = std::make_shared<TSession>(FModelFolder, FPhrases, FThreshold, AMainThread, std::move(ASink),
+                                            FObserver, FGrammarObserver);
   if (auto opened = ASource.Open(AInput, session->AudioSink()); !opened) return opened.Error();
   session->StartThread();
   FSession = std::move(session);

@@ -46,6 +46,9 @@ class TSphinxRecognizer final : public IVoiceRecognizer {
   // Called on the decoder thread after every utterance, reported or not.
   // Set it before Start.
   void SetUtteranceObserver(std::function<void(const TSphinxUtterance&)> AObserver);
+  // Called on the decoder thread whenever a phrase list takes effect, with
+  // the list's size and how long building its grammar took. Set it before Start.
+  void SetGrammarObserver(std::function<void(int APhrases, double ABuildMs)> AObserver);
 
   // An utterance longer than this is dropped unheard.
   static constexpr int MaxUtteranceSeconds = 10;
@@ -59,4 +62,5 @@ class TSphinxRecognizer final : public IVoiceRecognizer {
   QStringList FPhrases;
   int FThreshold = DefaultVoiceThreshold;
   std::function<void(const TSphinxUtterance&)> FObserver;
+  std::function<void(int, double)> FGrammarObserver;
 };

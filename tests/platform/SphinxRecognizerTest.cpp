@@ -169,7 +169,8 @@ TEST_F(TSphinxFixture, UnknownWordsAreNamedOnceAndTheRestOfTheListWorks) {
 }
 
 // The decoder takes a new list up between utterances: the second utterance
-// is heard with the list set while the first was being decoded.
+// is heard with the list set while the first was being decoded. The grammar
+// observer hears of each list as it takes effect.
 TEST_F(TSphinxFixture, APhraseListChangedBetweenUtterancesAppliesToTheNext) {
   const std::vector<std::int16_t> audio = Speak({"flaps up", "open cargo door", "flaps up"}, "rms");
   TSphinxRecognizer recognizer;
@@ -185,6 +186,11 @@ TEST_F(TSphinxFixture, APhraseListChangedBetweenUtterancesAppliesToTheNext) {
       listChangedFuture.wait();  // the decoder thread holds here until the test has set the new list
     }
   });
+  std::vector<std::pair<int, int>> applied;  // each list's size, and the utterances decoded before it took effect
+  recognizer.SetGrammarObserver([&](int APhrases, double ABuildMs) {
+    EXPECT_GE(ABuildMs, 0.0);
+    applied.emplace_back(APhrases, seen);
+  });
   const QString path = Dir.filePath("change.wav");
   ASSERT_TRUE(WriteVoiceWav(path, audio));
   TWavAudioSource source(path, TWavAudioSource::TPacing::wpFast);
@@ -192,7 +198,7 @@ TEST_F(TSphinxFixture, APhraseListChangedBetweenUtterancesAppliesToTheNext) {
   ASSERT_TRUE(
       recognizer.Start(source, "change.wav", MainThread, {[&](const TVoiceRecognition& A) { heard.push_back(A); }}));
   ASSERT_EQ(firstDecoded.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
-  recognizer.SetPhrases({"Open cargo door!", "lights on"}, -1);
+  recognizer.SetPhrases({"Open cargo door!", "lights on", "lights off"}, -1);
   listChanged.set_value();
   WaitWhileListening(recognizer);
   MainThread.RunPending();
@@ -203,6 +209,7 @@ TEST_F(TSphinxFixture, APhraseListChangedBetweenUtterancesAppliesToTheNext) {
   EXPECT_EQ(heard[1].PhraseIndex, 0);
   ASSERT_EQ(utterances.size(), 3u);
   EXPECT_FALSE(utterances[2].Reported) << "flaps up is no longer in the list";
+  EXPECT_EQ(applied, (std::vector<std::pair<int, int>>{{2, 0}, {3, 1}}));
 }
 
 // Speech without a pause longer than the limit is dropped whole; what follows is heard.
