@@ -425,6 +425,8 @@ void TSphinxRecognizer::TSession::Run(std::stop_token AStop) {
       if (pending) Restart();
     }
   }
+  // The search frees what an utterance holds only when the utterance ends.
+  ps_end_utt(FDecoder);
   ps_free(FDecoder);
   FDecoder = nullptr;
   Finish();
