@@ -1,4 +1,5 @@
 #include "app/CloseSignals.h"
+#include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/Program.h"
 #include "ui/DarkLook.h"
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -29,21 +29,19 @@ int main(int argc, char** argv) {
     std::perror("stickweave: eventfd");
     return 1;
   }
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) return RunHeadless(argc, argv);
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("Usage: stickweave [--headless] [--sim-joystick]\n\n"
-                  "  --headless      run without a window; log lines go to standard output,\n"
-                  "                  SIGINT or SIGTERM shut down in order\n"
-                  "  --sim-joystick  replace the joysticks by one simulated stick, \"Stickweave Demo Stick\",\n"
-                  "                  sweeping its axes (add a device of that name to the profile),\n"
-                  "                  and the 3D mouse by a simulated one circling slowly\n");
-      return 0;
-    }
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const TCommandLine line = ParseCommandLine(args);
+  switch (line.Action) {
+    case TCommandLine::caHeadless: return RunHeadless(argc, argv);
+    case TCommandLine::caHelp: std::fputs(qPrintable(HelpText()), stdout); return ExitOk;
+    case TCommandLine::caVersion: std::printf("%s\n", qPrintable(VersionText())); return ExitOk;
+    case TCommandLine::caError: std::fprintf(stderr, "stickweave: %s\n", qPrintable(line.Error)); return ExitUsage;
+    case TCommandLine::caWindow: break;
   }
   if (!HasDisplay()) {
     std::fprintf(stderr, "stickweave: no display found; start it with --headless to run without a window\n");
-    return 2;
+    return ExitUsage;
   }
 
   QApplication app(argc, argv);

@@ -665,6 +665,37 @@ TEST(HeadlessProcess, WindowWithoutDisplayAsksForHeadless) {
   EXPECT_FALSE(QFileInfo::exists(home.ConfigFile())) << "nothing started, nothing written";
 }
 
+// The version, the help and a wrong option answer without a display, starting nothing.
+TEST(HeadlessProcess, VersionHelpAndAWrongOptionNeedNoDisplay) {
+  TTempHome home;
+  QProcessEnvironment env = home.Environment();
+  env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  struct TCase {
+    QStringList Args;
+    int Status;
+    QByteArray Out, Err;
+  };
+  const TCase cases[] = {
+      {{"--version"}, 0, "Stickweave " STICKWEAVE_VERSION "\n", ""},
+      {{"--help"}, 0, "Exit status:", ""},
+      {{"--bogus"}, 2, "", "stickweave: unknown option --bogus (see --help)\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.start(Binary, c.Args);
+    ASSERT_TRUE(app.waitForFinished(10000));
+    EXPECT_EQ(app.exitCode(), c.Status);
+    const QByteArray out = app.readAllStandardOutput(), err = app.readAllStandardError();
+    if (c.Out.endsWith('\n')) EXPECT_EQ(out, c.Out);
+    else EXPECT_TRUE(out.contains(c.Out)) << out.toStdString();
+    EXPECT_EQ(err, c.Err);
+  }
+  EXPECT_FALSE(QFileInfo::exists(home.ConfigFile())) << "nothing started, nothing written";
+}
+
 }  // namespace
 
 namespace {
