@@ -162,6 +162,22 @@ TEST(ToolProcess, BindOfAPortInUseExitsOneWithTheReason) {
   EXPECT_TRUE(err.contains(u"in use", Qt::CaseInsensitive)) << err.toStdString();
 }
 
+TEST(ToolProcess, BothToolsAnswerVersionWithoutADisplay) {
+  for (const char* binary : {PULSECASTER_BINARY, PULSECATCHER_BINARY}) {
+    SCOPED_TRACE(binary);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QLatin1String(binary), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QByteArray name = QByteArray(binary).contains("pulsecaster") ? "Pulsecaster " : "Pulsecatcher ";
+    EXPECT_EQ(process.readAllStandardOutput(), name + STICKWEAVE_VERSION "\n");
+  }
+}
+
 TEST(ToolProcess, ListenerBadArgumentsExitTwo) {
   for (const QStringList& args : {QStringList{"--listen"}, QStringList{"--listen", "0"},
                                   QStringList{"--listen", "50000", "--count", "0"},

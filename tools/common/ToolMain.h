@@ -13,13 +13,19 @@
 // Options of ours begin with "--"; Qt's own (such as -platform) with one
 // dash. The command-line form needs no display, so it starts no GUI
 // application.
+// "--version" prints AName and the version and ends with status 0.
 template <typename WindowT>
-int RunTool(int argc, char** argv, int (*ACommand)(const QStringList&, QTextStream&, QTextStream&)) {
+int RunTool(int argc, char** argv, const char* AName,
+            int (*ACommand)(const QStringList&, QTextStream&, QTextStream&)) {
   if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     QTextStream out(stdout), err(stderr);
+    if (args == QStringList{QStringLiteral("--version")}) {
+      out << AName << ' ' << STICKWEAVE_VERSION << '\n';
+      return 0;
+    }
     return ACommand(args, out, err);
   }
   QApplication app(argc, argv);

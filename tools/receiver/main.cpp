@@ -2,4 +2,6 @@
 #include "tools/receiver/FrmMain.h"
 #include "tools/receiver/ListenCommand.h"
 
-int main(int argc, char** argv) { return RunTool<pulsecatcher::TfrmMain>(argc, argv, &pulsecatcher::RunListenCommand); }
+int main(int argc, char** argv) {
+  return RunTool<pulsecatcher::TfrmMain>(argc, argv, "Pulsecatcher", &pulsecatcher::RunListenCommand);
+}

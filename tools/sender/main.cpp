@@ -2,4 +2,6 @@
 #include "tools/sender/FrmMain.h"
 #include "tools/sender/SendCommand.h"
 
-int main(int argc, char** argv) { return RunTool<pulsecaster::TfrmMain>(argc, argv, &pulsecaster::RunSendCommand); }
+int main(int argc, char** argv) {
+  return RunTool<pulsecaster::TfrmMain>(argc, argv, "Pulsecaster", &pulsecaster::RunSendCommand);
+}
