@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -147,12 +148,12 @@ void TfrmMain::BuildMenus() {
   QMenuBar* bar = menuBar();
   BuildFileAndViewMenus(bar);
   BuildInputMenu(bar);
-  QMenu* profile = FActions->AddMenu(bar, QStringLiteral("mnuProfile"), QStringLiteral("Profile"));
+  QMenu* profile = FActions->AddMenu(bar, QStringLiteral("mnuProfile"), QStringLiteral("&Profile"));
   FActions->AddEach(profile, {{"actProfileNew", "New..."}, {"actProfileRename", "Rename..."},
                               {"actProfileDuplicate", "Duplicate..."}, {"actProfileEditTarget", "Edit Target..."},
                               {"actProfileImport", "Import..."}, {"actProfileBackup", "Backup..."},
                               {"actProfileExplore", "Explore..."}, {"actProfileDelete", "Delete..."}});
-  QMenu* macro = FActions->AddMenu(bar, QStringLiteral("mnuMacro"), QStringLiteral("Macro"));
+  QMenu* macro = FActions->AddMenu(bar, QStringLiteral("mnuMacro"), QStringLiteral("&Macro"));
   FActions->AddEach(macro, {{"actMacroNew", "New..."}, {"actMacroRename", "Rename..."}, {"actMacroDuplicate", "Duplicate..."},
                             {"actMacroRun", "Run"}, {"actMacroStopAll", "Stop All Running Macros"},
                             {"actMacrosToggleEnableDisable", "Toggle Enable/Disable"}, {"actMacroDelete", "Delete..."}});
@@ -164,11 +165,13 @@ void TfrmMain::BuildMenus() {
 }
 
 void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
-  QMenu* file = FActions->AddMenu(ABar, QStringLiteral("mnuFile"), QStringLiteral("File"));
-  connect(FActions->Add(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true), &QAction::triggered, this,
-          &QWidget::close);
+  QMenu* file = FActions->AddMenu(ABar, QStringLiteral("mnuFile"), QStringLiteral("&File"));
+  QAction* exit = FActions->Add(file, QStringLiteral("actFileExit"), QStringLiteral("Exit"), true);
+  // The one shortcut: keys a macro types into a focused Stickweave fire nothing else.
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(exit, &QAction::triggered, this, &QWidget::close);
 
-  QMenu* view = FActions->AddMenu(ABar, QStringLiteral("mnuView"), QStringLiteral("View"));
+  QMenu* view = FActions->AddMenu(ABar, QStringLiteral("mnuView"), QStringLiteral("&View"));
   FActions->Add(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
   connect(FActions->Add(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
           &QAction::triggered, this, &TfrmMain::ResetLayout);
@@ -185,7 +188,7 @@ void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
 }
 
 void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
-  QMenu* input = FActions->AddMenu(ABar, QStringLiteral("mnuInput"), QStringLiteral("Input"));
+  QMenu* input = FActions->AddMenu(ABar, QStringLiteral("mnuInput"), QStringLiteral("&Input"));
   FActions->Add(input, QStringLiteral("actInputVoice"), QStringLiteral("Voice..."));
   FActions->Wire(QStringLiteral("actInputVoice"), this, &TfrmMain::ShowVoiceConfig);
   FActions->Add(input, QStringLiteral("actInput3DxWare"), QStringLiteral("3DxWare..."));
@@ -205,7 +208,7 @@ void TfrmMain::BuildInputMenu(QMenuBar* ABar) {
 }
 
 void TfrmMain::BuildTriggerMenu(QMenuBar* ABar) {
-  QMenu* trigger = FActions->AddMenu(ABar, QStringLiteral("mnuTrigger"), QStringLiteral("Trigger"));
+  QMenu* trigger = FActions->AddMenu(ABar, QStringLiteral("mnuTrigger"), QStringLiteral("&Trigger"));
   FActions->AddEach(trigger, {{"actTriggerAddVoice", "Voice..."},
                               {"actTriggerAdd3DxWareButtonKeyCombo", "Single Button or Combo..."},
                               {"actTriggerAddDxWareButtonDown", "Single-Button Down..."},
@@ -231,7 +234,7 @@ void TfrmMain::BuildTriggerMenu(QMenuBar* ABar) {
 }
 
 void TfrmMain::BuildScriptMenu(QMenuBar* ABar) {
-  QMenu* script = FActions->AddMenu(ABar, QStringLiteral("mnuScript"), QStringLiteral("Script"));
+  QMenu* script = FActions->AddMenu(ABar, QStringLiteral("mnuScript"), QStringLiteral("&Script"));
   QMenu* joystick = FActions->AddMenu(script, QStringLiteral("mnuScriptJoystick"), QStringLiteral("Joystick (Driver)"));
   FActions->AddEach(joystick, {{"actScriptAddButtonDownUp", "Button [DOWN/UP]..."}, {"actScriptAddButtonDown", "Button [DOWN]..."},
                                {"actScriptAddButtonUp", "Button [UP]..."}, {"actScriptAddHatDownUp", "Hat [DOWN/UP]..."},
@@ -264,7 +267,7 @@ void TfrmMain::BuildScriptMenu(QMenuBar* ABar) {
 }
 
 void TfrmMain::BuildOutputMenu(QMenuBar* ABar) {
-  QMenu* output = FActions->AddMenu(ABar, QStringLiteral("mnuOutput"), QStringLiteral("Output"));
+  QMenu* output = FActions->AddMenu(ABar, QStringLiteral("mnuOutput"), QStringLiteral("&Output"));
   FActions->Add(output, QStringLiteral("actOutputDrivers"), QStringLiteral("Drivers..."));
   QMenu* joystick = FActions->AddMenu(output, QStringLiteral("mnuOutputJoystick"), QStringLiteral("Joystick"));
   FActions->AddEach(joystick, {{"actOutputEditSource", "Edit Source..."}, {"actOutputBindButtonOrHat", "Bind Button or Hat"},
@@ -308,7 +311,7 @@ void TfrmMain::WireOutputActions() {
 }
 
 void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
-  QMenu* tools = FActions->AddMenu(ABar, QStringLiteral("mnuTools"), QStringLiteral("Tools"));
+  QMenu* tools = FActions->AddMenu(ABar, QStringLiteral("mnuTools"), QStringLiteral("Too&ls"));
   FActions->AddEach(tools, {{"actToolsTCPIPRemote", "TCP/IP Remote..."}, {"actToolsUDPTriggerSender", "UDP Trigger Sender..."},
                             {"actToolsSendUDPReceiver", "Script Send UDP Receiver..."}});
   // The programs beside this one; "relaydeck" is a separate product that may not be installed.
@@ -322,7 +325,7 @@ void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
   debug->setCheckable(true);
   connect(debug, &QAction::triggered, this, [this](bool AChecked) { FEngine.SetDebug(AChecked); });
 
-  QMenu* help = FActions->AddMenu(ABar, QStringLiteral("mnuHelp"), QStringLiteral("Help"));
+  QMenu* help = FActions->AddMenu(ABar, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
   FActions->AddEach(help, {{"actHelpForums", "Online Forums..."}, {"actHelpKnowledgeBase", "Online Knowledge Base..."}});
   connect(FActions->Add(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
           &TfrmMain::ShowAbout);

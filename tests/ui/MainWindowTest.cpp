@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QPointer>
+#include <QSet>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -42,7 +43,8 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
 
   QStringList titles;
   for (const QAction* action : window.menuBar()->actions()) titles << action->text();
-  EXPECT_EQ(titles, (QStringList{"File", "View", "Input", "Profile", "Macro", "Trigger", "Script", "Output", "Tools", "Help"}));
+  EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Input", "&Profile", "&Macro", "&Trigger", "&Script", "&Output", "Too&ls",
+                                 "&Help"}));
 
   struct TMenuCase {
     const char* Menu;
@@ -98,6 +100,23 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
 }
 
 // Tools start the programs beside this one, directly; a missing one is named in a box.
+// Alt opens the menus by their own letters; Ctrl+Q exits; no other key fires an action, so
+// keys a macro types into a focused Stickweave do nothing here.
+TEST_F(MainWindowTest, MenuLettersDifferAndCtrlQIsTheOnlyShortcut) {
+  TfrmMain window(Engine);
+  QSet<QChar> letters;
+  for (const QAction* action : window.menuBar()->actions()) {
+    const qsizetype at = action->text().indexOf(QLatin1Char('&'));
+    ASSERT_GE(at, 0) << action->text().toStdString();
+    EXPECT_FALSE(letters.contains(action->text().at(at + 1).toLower())) << action->text().toStdString();
+    letters << action->text().at(at + 1).toLower();
+  }
+  QStringList withKeys;
+  for (const QAction* action : window.findChildren<QAction*>())
+    if (!action->shortcuts().isEmpty()) withKeys << action->objectName() + QLatin1Char('=') + action->shortcut().toString();
+  EXPECT_EQ(withKeys, QStringList{"actFileExit=Ctrl+Q"});
+}
+
 TEST_F(MainWindowTest, ToolsStartTheProgramsBesideThisOne) {
   TfrmMain window(Engine);
   ASSERT_TRUE(QDir().mkpath(Engine.Settings().RootPath));
