@@ -7,4 +7,6 @@ bwkTAppContextJoy::bwkTAppContextJoy(int AContextID) : FContext(AContextID) {
   FFullName = FShortName + QLatin1Char(' ') + FBuild;
   FEmail = QStringLiteral("support@stickweave.org");
   FWebsite = QStringLiteral("https://stickweave.org");
+  FForumsUrl = FWebsite + QStringLiteral("/forums");
+  FKnowledgeBaseUrl = FWebsite + QStringLiteral("/kb");
 }

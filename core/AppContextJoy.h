@@ -15,6 +15,9 @@ public:
   QString FullName() const { return FFullName; }
   QString Email() const { return FEmail; }
   QString Website() const { return FWebsite; }
+  // Help's web pages.
+  QString ForumsUrl() const { return FForumsUrl; }
+  QString KnowledgeBaseUrl() const { return FKnowledgeBaseUrl; }
   // The main window's caption: ShortName, a blank and Build.
   QString Caption() const { return FShortName + QLatin1Char(' ') + FBuild; }
 
@@ -22,5 +25,5 @@ public:
 
 private:
   int FContext;
-  QString FShortName, FBuild, FFullName, FEmail, FWebsite;
+  QString FShortName, FBuild, FFullName, FEmail, FWebsite, FForumsUrl, FKnowledgeBaseUrl;
 };

@@ -25,6 +25,7 @@
 #include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
 #include "ui/VoiceConfigDialog.h"
+#include "ui/WebPage.h"
 #include "ui/VoicePage.h"
 
 #include <QAction>
@@ -327,6 +328,9 @@ void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
 
   QMenu* help = FActions->AddMenu(ABar, QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
   FActions->AddEach(help, {{"actHelpForums", "Online Forums..."}, {"actHelpKnowledgeBase", "Online Knowledge Base..."}});
+  FActions->Wire(QStringLiteral("actHelpForums"), this, [this] { OpenWebPage(this, FEngine.Context().ForumsUrl()); });
+  FActions->Wire(QStringLiteral("actHelpKnowledgeBase"), this,
+                 [this] { OpenWebPage(this, FEngine.Context().KnowledgeBaseUrl()); });
   connect(FActions->Add(help, QStringLiteral("actHelpAbout"), QStringLiteral("About..."), true), &QAction::triggered, this,
           &TfrmMain::ShowAbout);
 }

@@ -2,6 +2,7 @@
 #include "app/Engine.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/MainWindow.h"
+#include "ui/WebPage.h"
 #include "tests/fixtures/ModalDialogs.h"
 #include "tests/fixtures/SimEngine.h"
 
@@ -19,7 +20,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QPointer>
+#include <QDesktopServices>
+#include <QMessageBox>
 #include <QSet>
+#include <QUrl>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -115,6 +119,36 @@ TEST_F(MainWindowTest, MenuLettersDifferAndCtrlQIsTheOnlyShortcut) {
   for (const QAction* action : window.findChildren<QAction*>())
     if (!action->shortcuts().isEmpty()) withKeys << action->objectName() + QLatin1Char('=') + action->shortcut().toString();
   EXPECT_EQ(withKeys, QStringList{"actFileExit=Ctrl+Q"});
+}
+
+// Takes the https addresses QDesktopServices is asked to open.
+class TUrlRecorder : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> Opened;
+public slots:
+  void Open(const QUrl& AUrl) { Opened << AUrl; }
+};
+
+TEST_F(MainWindowTest, HelpOpensTheWebPagesOrShowsTheirAddress) {
+  TfrmMain window(Engine);
+  TUrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+  window.Action(QStringLiteral("actHelpForums"))->trigger();
+  window.Action(QStringLiteral("actHelpKnowledgeBase"))->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  EXPECT_EQ(recorder.Opened, (QList<QUrl>{QUrl(Engine.Context().ForumsUrl()), QUrl(Engine.Context().KnowledgeBaseUrl())}));
+  EXPECT_TRUE(Engine.Context().ForumsUrl().startsWith(Engine.Context().Website()));
+
+  // No browser: the address in a box, selectable.
+  QString shown;
+  WhenOpen<QMessageBox>([&shown](QMessageBox* ABox) {
+    shown = ABox->text();
+    EXPECT_TRUE(ABox->textInteractionFlags() & Qt::TextSelectableByMouse);
+    ABox->accept();
+  });
+  OpenWebPage(&window, QStringLiteral("https://stickweave.org/kb"), [](const QUrl&) { return false; });
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("\n\nhttps://stickweave.org/kb"))) << shown.toStdString();
 }
 
 TEST_F(MainWindowTest, ToolsStartTheProgramsBesideThisOne) {
@@ -254,3 +288,5 @@ TEST_F(MainWindowTest, EveryRuleNamesAnObjectOfTheWindow) {
   missing.sort();
   EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
 }
+
+#include "MainWindowTest.moc"
