@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
 
   // Memory: the large profile shown, then 20 switches to "Default" and back.
   TProfileOperations& profiles = engine.Profiles();
-  profiles.EnsureProfile();
+  if (!profiles.Store().Exists(QStringLiteral("Default"))) profiles.Create(QStringLiteral("Default"));
   const QStringList names2 = profiles.Store().List;
   const int large = int(names2.indexOf(QStringLiteral("Large"))), other = int(names2.indexOf(QStringLiteral("Default")));
   if (large < 0 || other < 0) {
