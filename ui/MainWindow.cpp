@@ -3,6 +3,7 @@
 #include "app/ActionRules.h"
 #include "app/Engine.h"
 #include "platform/MacroServices.h"
+#include "ui/AboutDialog.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CurveGroupList.h"
 #include "ui/DriverInfoDialog.h"
@@ -36,7 +37,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -391,13 +391,7 @@ void TfrmMain::ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine) {
 }
 
 void TfrmMain::ShowAbout() {
-  const bwkTAppContextJoy& c = FEngine.Context();
-  QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
-                    QStringLiteral("<h3>%1</h3><p>Build %2</p><p>%3<br>%4</p>")
-                        .arg(c.ShortName(), c.Build(), c.Email().toHtmlEscaped(), c.Website().toHtmlEscaped()),
-                    QMessageBox::NoButton, this);
-  about.setObjectName(QStringLiteral("frmAbout"));
-  about.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+  TfrmAbout about(this, FEngine.Context());
   about.exec();
 }
 
