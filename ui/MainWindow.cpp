@@ -23,6 +23,7 @@
 #include "ui/ProfileStatusBar.h"
 #include "ui/ServerConfigDialogs.h"
 #include "ui/SimpleMessage.h"
+#include "ui/StayOnTop.h"
 #include "ui/SummaryPage.h"
 #include "ui/TooltipGate.h"
 #include "ui/VoiceConfigDialog.h"
@@ -69,6 +70,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
     : QMainWindow(AParent), FEngine(AEngine), FActions(std::make_unique<TActionRegistry>(this)) {
   setObjectName(QStringLiteral("frmMain"));
   setMinimumSize(900, 650);
+  FStayOnTop = new TStayOnTop(this);
   BuildMenus();
 
   auto* central = new QWidget(this);
@@ -181,7 +183,7 @@ void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
   stayOnTop->setCheckable(true);
   connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
     FEngine.SetStayOnTop(AChecked);
-    ApplyStayOnTop(this, AChecked);
+    FStayOnTop->SetWanted(AChecked);
   });
   QAction* tooltips = FActions->Add(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
   tooltips->setCheckable(true);
@@ -336,7 +338,6 @@ void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
 }
 
 void TfrmMain::ShowDriverInfo() {
-  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
   TfrmDriverInfo dialog(this, FEngine);
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.Store();
@@ -358,14 +359,12 @@ void TfrmMain::StartTool(const QString& AProgram) {
 }
 
 void TfrmMain::Show3DxWareConfig() {
-  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
   Tfrm3DxWareConfig dialog(this, FEngine.DxWareConfig());
   if (dialog.exec() == QDialog::Accepted) FEngine.SetDxWareConfig(dialog.Config());
 }
 
 template <typename DialogT>
 void TfrmMain::ShowServerConfig() {
-  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
   DialogT dialog(this, FEngine);
   dialog.exec();  // "Ok" stores and applies the fields itself
 }
@@ -373,7 +372,6 @@ void TfrmMain::ShowServerConfig() {
 void TfrmMain::ShowVoiceConfig() {
   bool restart = false;
   {
-    const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
     TfrmVoiceConfig dialog(this, FEngine);
     if (dialog.exec() != QDialog::Accepted) return;
     restart = StoreVoiceConfig(FEngine.Settings(), dialog.Config());
@@ -473,7 +471,7 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   Action(QStringLiteral("actViewStayOnTop"))->setChecked(s.StayOnTop);
   ApplyGeometryFromSettings();
   if (s.frmMainMaximized) setWindowState(windowState() | Qt::WindowMaximized);
-  if (s.StayOnTop) ApplyStayOnTop(this, true);
+  FStayOnTop->SetWanted(s.StayOnTop);
   if (s.IsFirstRun) ResetLayout();
   FEngine.Shown();
   if (!FNotices.empty()) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);

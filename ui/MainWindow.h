@@ -30,6 +30,7 @@ class TMouseRelPage;
 class TNotesPanel;
 class TProfileBox;
 class TProfileStatusBar;
+class TStayOnTop;
 class TSummaryPage;
 class THidPage;
 class TVoicePage;
@@ -109,6 +110,7 @@ private:
   std::vector<TOutcome> FNotices;
   // Closing the notice deletes it (a user closes it when nothing seems to happen).
   QPointer<QWidget> FShutdownNotice;
+  TStayOnTop* FStayOnTop = nullptr;
 
   TProfileBox* FProfileBox = nullptr;
   TProfileStatusBar* FStatusBar = nullptr;

@@ -83,6 +83,85 @@ TEST_F(WindowViewTest, AboutShowsIconNameBuildLinksQtAndLicence) {
   EXPECT_EQ(urls.Opened, (QList<QUrl>{QUrl(QStringLiteral("mailto:") + context.Email()), QUrl(context.Website())}));
 }
 
+// Both the widget's record and the native window's own flag.
+bool KeptOnTop(const QWidget& AWindow) {
+  const bool widget = AWindow.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  const bool native = AWindow.windowHandle() != nullptr && AWindow.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(widget, native) << "the widget and its native window disagree";
+  return widget && native;
+}
+
+// Every modal dialog of the program, whichever action opens it, takes the
+// window off the top while it is open; with a second box over the first the
+// window comes back only once the last one closes. The native window is the
+// same throughout: nothing is recreated.
+TEST_F(WindowViewTest, StayOnTopIsDroppedWhileAnyModalDialogIsOpen) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Engine.Profiles().EnsureProfile();
+  window.RefreshProfileViews();
+  const WId native = window.winId();
+  QAction* stayOnTop = window.Action(QStringLiteral("actViewStayOnTop"));
+  ASSERT_FALSE(stayOnTop->isChecked());
+  stayOnTop->trigger();
+  EXPECT_TRUE(stayOnTop->isChecked());
+  EXPECT_TRUE(Engine.Settings().StayOnTop);
+  EXPECT_TRUE(KeptOnTop(window));
+
+  for (const char* name : {"actHelpAbout", "actOutputDrivers", "actInput3DxWare", "actProfileEditTarget",
+                           "actTriggerConfigUDPServer"}) {
+    SCOPED_TRACE(name);
+    bool onTopWhileOpen = true, opened = false;
+    WhenOpen<QDialog>([&](QDialog* ADialog) {
+      opened = true;
+      onTopWhileOpen = KeptOnTop(window);
+      ADialog->reject();
+    });
+    window.Action(QLatin1String(name))->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(onTopWhileOpen);
+    EXPECT_TRUE(KeptOnTop(window)) << "on top again afterwards";
+  }
+
+  bool onTopOverTwo = true, onTopOverOne = true;
+  WhenOpen<TfrmAbout>([&](TfrmAbout* AAbout) {
+    WhenOpen<QMessageBox>([&, AAbout](QMessageBox* ABox) {
+      onTopOverTwo = KeptOnTop(window);
+      ABox->accept();
+      QTimer::singleShot(20, AAbout, [&, AAbout] {
+        onTopOverOne = KeptOnTop(window);
+        AAbout->accept();
+      });
+    });
+    QMessageBox::information(AAbout, QStringLiteral("Second"), QStringLiteral("Over the first"));
+  });
+  window.Action(QStringLiteral("actHelpAbout"))->trigger();
+  EXPECT_FALSE(onTopOverTwo);
+  EXPECT_FALSE(onTopOverOne) << "the About box is still open";
+  EXPECT_TRUE(KeptOnTop(window));
+  EXPECT_EQ(window.winId(), native);
+  EXPECT_TRUE(window.isVisible());
+
+  // Off: a dialog leaves it off.
+  stayOnTop->trigger();
+  EXPECT_FALSE(Engine.Settings().StayOnTop);
+  WhenOpen<TfrmAbout>([](TfrmAbout* AAbout) { AAbout->accept(); });
+  window.Action(QStringLiteral("actHelpAbout"))->trigger();
+  EXPECT_FALSE(KeptOnTop(window));
+  EXPECT_EQ(window.winId(), native);
+}
+
+// A window that was on top at the last shutdown is on top from its first showing.
+TEST_F(WindowViewTest, StayOnTopFromTheSettingsAtFirstShowing) {
+  Store(QStringLiteral("StayOnTop"), 1);
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(window.Action(QStringLiteral("actViewStayOnTop"))->isChecked());
+  EXPECT_TRUE(KeptOnTop(window));
+}
+
 }  // namespace
 
 #include "WindowViewTest.moc"
