@@ -29,6 +29,7 @@
 #include "ui/VoiceConfigDialog.h"
 #include "ui/WebPage.h"
 #include "ui/VoicePage.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -71,6 +71,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   setObjectName(QStringLiteral("frmMain"));
   setMinimumSize(900, 650);
   FStayOnTop = new TStayOnTop(this);
+  FPlacement = new TWindowPlacement(this);
   BuildMenus();
 
   auto* central = new QWidget(this);
@@ -91,6 +92,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   ConnectPanels();
   WireOutputActions();
 
+  FEngine.FOnBringToFront = [this] { BringToFront(); };
   FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
   FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
@@ -117,11 +119,12 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FMacros->ReadPage(settings);
   FLog->ReadSettings();
   Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
-  resize(settings.frmMainWidth, settings.frmMainHeight);
+  PlaceFromSettings();
   RefreshProfileViews();
 }
 
 TfrmMain::~TfrmMain() {
+  FEngine.FOnBringToFront = nullptr;
   FEngine.FOnStartupReset = nullptr;
   FEngine.FOnShowShutdownNotice = nullptr;
   FEngine.FOnStoreLayout = nullptr;
@@ -393,6 +396,13 @@ void TfrmMain::ShowAbout() {
   about.exec();
 }
 
+void TfrmMain::BringToFront() {
+  FPlacement->EnsureVisible();
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
+}
+
 QWidget* TfrmMain::BuildLeftPanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pnlLeft"));
@@ -441,22 +451,17 @@ QWidget* TfrmMain::BuildLeftPanel() {
   return panel;
 }
 
-void TfrmMain::ApplyGeometryFromSettings() {
+void TfrmMain::PlaceFromSettings() {
   const bwkTSettings& s = FEngine.Settings();
-  QRect wanted(s.frmMainLeft, s.frmMainTop, qMax(s.frmMainWidth, minimumWidth()), qMax(s.frmMainHeight, minimumHeight()));
-  // Keep the window wholly on a screen.
-  QScreen* screen = QGuiApplication::screenAt(wanted.center());
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen != nullptr) {
-    const QRect area = screen->availableGeometry();
-    wanted.setSize(wanted.size().boundedTo(area.size()));
-    if (wanted.right() > area.right()) wanted.moveRight(area.right());
-    if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
-    if (wanted.left() < area.left()) wanted.moveLeft(area.left());
-    if (wanted.top() < area.top()) wanted.moveTop(area.top());
-  }
-  move(wanted.topLeft());
-  resize(wanted.size());
+  // Before the native window exists: the window manager then puts the frame
+  // at this position. A move of a created but unmapped window would place
+  // the client there instead, a title bar lower than the frame.
+  FPlacement->Restore(QRect(s.frmMainLeft, s.frmMainTop, s.frmMainWidth, s.frmMainHeight), s.frmMainMaximized);
+  if (s.IsFirstRun) move(100, 100);
+}
+
+void TfrmMain::ApplyPanelSizesFromSettings() {
+  const bwkTSettings& s = FEngine.Settings();
   splMain->setSizes({s.TabBarWidth, qMax(1, width() - s.TabBarWidth)});
   FMacros->ApplyPagesHeight(s, height() / 2);
 }
@@ -469,10 +474,9 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   FMacros->ShowVoiceMuted(s.VoiceMuted);
   Action(QStringLiteral("actViewTooltips"))->setChecked(s.ShowHints);
   Action(QStringLiteral("actViewStayOnTop"))->setChecked(s.StayOnTop);
-  ApplyGeometryFromSettings();
-  if (s.frmMainMaximized) setWindowState(windowState() | Qt::WindowMaximized);
+  ApplyPanelSizesFromSettings();
   FStayOnTop->SetWanted(s.StayOnTop);
-  if (s.IsFirstRun) ResetLayout();
+  if (s.IsFirstRun) ResetPanels();
   FEngine.Shown();
   if (!FNotices.empty()) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
 }
@@ -490,6 +494,10 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
 
 void TfrmMain::ResetLayout() {
   move(100, 100);
+  ResetPanels();
+}
+
+void TfrmMain::ResetPanels() {
   splMain->setSizes({static_cast<int>(std::lround(width() / 2.65)), width()});
   FMacros->ResetLayout();
 }
@@ -529,7 +537,7 @@ void TfrmMain::ShowShutdownNotice() {
 
 void TfrmMain::StoreLayout() {
   bwkTSettings& s = FEngine.Settings();
-  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  const QRect normal = FPlacement->Normal();
   s.frmMainLeft = normal.left();
   s.frmMainTop = normal.top();
   s.frmMainWidth = normal.width();

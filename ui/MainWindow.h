@@ -34,6 +34,7 @@ class TStayOnTop;
 class TSummaryPage;
 class THidPage;
 class TVoicePage;
+class TWindowPlacement;
 
 // The main window: a frame that holds the menus and the named actions (in a
 // TActionRegistry, so tests find them by name: actMacroNew, actViewStayOnTop,
@@ -77,6 +78,8 @@ private:
   void WireOutputActions();
   void BuildToolsAndHelpMenus(QMenuBar* ABar);
   void ShowAbout();
+  // The start-up timer's first step.
+  void BringToFront();
   // Output > "Drivers...".
   void ShowDriverInfo();
   // Input > "3DxWare...".
@@ -94,7 +97,11 @@ private:
   QWidget* BuildLeftPanel();
   void ShowShutdownNotice();
   void StoreLayout();
-  void ApplyGeometryFromSettings();
+  // The window's place and size, and the panels' sizes, from the settings.
+  void PlaceFromSettings();
+  void ApplyPanelSizesFromSettings();
+  // "Reset Layout" without the move: the panels' sizes.
+  void ResetPanels();
   void ConnectPanels();
   // A box the engine asks for: shown from the event loop once the window is
   // up, not in the middle of whatever loaded a profile (a macro may have);
@@ -111,6 +118,7 @@ private:
   // Closing the notice deletes it (a user closes it when nothing seems to happen).
   QPointer<QWidget> FShutdownNotice;
   TStayOnTop* FStayOnTop = nullptr;
+  TWindowPlacement* FPlacement = nullptr;
 
   TProfileBox* FProfileBox = nullptr;
   TProfileStatusBar* FStatusBar = nullptr;

@@ -162,6 +162,100 @@ TEST_F(WindowViewTest, StayOnTopFromTheSettingsAtFirstShowing) {
   EXPECT_TRUE(KeptOnTop(window));
 }
 
+// One run of the window over the settings AKeys; AStep runs once start-up is
+// done. The settings are what its shutdown stored.
+void RunWindow(const QString& ARoot, TManualMainThread& AMainThread, QMap<QString, QMap<QString, QVariant>>& AKeys,
+               const std::function<void(TfrmMain&)>& AStep = {}) {
+  TSimPlatform sim(ARoot);
+  sim.Settings->Keys = AKeys;
+  TEngine engine(sim.Platform, AMainThread);
+  {
+    TfrmMain window(engine);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    engine.tmrStartupTimerTimer();
+    if (AStep) AStep(window);
+    window.close();
+  }
+  AKeys = sim.Settings->Keys;
+}
+
+// The settings keep the frame's position (where move() puts it, so a window
+// comes back where it was and not a frame lower or higher each run) and the
+// client size; a maximised window keeps the normal place beneath it.
+TEST_F(WindowViewTest, PlacementRoundTripsThroughTheSettings) {
+  const QString key = QStringLiteral("\\Software\\") + Engine.Context().FullName();
+  struct TCase {
+    const char* Name;
+    bool Maximized;
+    bool ToggleStayOnTop;
+  };
+  const TCase cases[] = {{"normal", false, false}, {"stay on top toggled", false, true}, {"maximised", true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QMap<QString, QMap<QString, QVariant>> keys;
+    keys[key] = {{"IsFirstRun", 0},      {"frmMainLeft", 30},       {"frmMainTop", 40},
+                 {"frmMainWidth", 900}, {"frmMainHeight", 660},   {"frmMainMaximized", c.Maximized ? 1 : 0}};
+    const auto step = [&c](TfrmMain& AWindow) {
+      EXPECT_EQ(AWindow.isMaximized(), c.Maximized);
+      if (c.ToggleStayOnTop) {
+        AWindow.Action(QStringLiteral("actViewStayOnTop"))->trigger();
+        AWindow.Action(QStringLiteral("actViewStayOnTop"))->trigger();
+      }
+    };
+    RunWindow(Root.path(), MainThread, keys, step);
+    const QMap<QString, QVariant> first = keys[key];
+    QPoint framePlace;
+    RunWindow(Root.path(), MainThread, keys, [&](TfrmMain& AWindow) {
+      step(AWindow);
+      if (!c.Maximized) framePlace = AWindow.frameGeometry().topLeft();
+    });
+    for (const char* name : {"frmMainLeft", "frmMainTop", "frmMainWidth", "frmMainHeight", "frmMainMaximized"})
+      EXPECT_EQ(keys[key].value(QLatin1String(name)).toInt(), first.value(QLatin1String(name)).toInt()) << name;
+    if (!c.Maximized) {
+      EXPECT_EQ(framePlace, QPoint(first.value("frmMainLeft").toInt(), first.value("frmMainTop").toInt()));
+    }
+    EXPECT_EQ(first.value("frmMainHeight").toInt(), 660);
+    EXPECT_EQ(first.value("frmMainTop").toInt(), 40);
+    EXPECT_EQ(first.value("frmMainMaximized").toInt(), c.Maximized ? 1 : 0);
+  }
+}
+
+// A place on no screen (a monitor unplugged since) comes back on the screen,
+// wholly where it fits (this screen is narrower than the window's minimum).
+TEST_F(WindowViewTest, APlaceOffEveryScreenComesBackOnTheScreen) {
+  const QString key = QStringLiteral("\\Software\\") + Engine.Context().FullName();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint places[] = {{5000, 4000}, {-3000, 100}, {100, area.bottom() - 50}};
+  for (const QPoint& place : places) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(place.x()).arg(place.y()).toStdString());
+    QMap<QString, QMap<QString, QVariant>> keys;
+    keys[key] = {{"IsFirstRun", 0}, {"frmMainLeft", place.x()}, {"frmMainTop", place.y()}, {"frmMainWidth", 900}, {"frmMainHeight", 650}};
+    RunWindow(Root.path(), MainThread, keys, [&area](TfrmMain& AWindow) {
+      const QRect frame = AWindow.frameGeometry();
+      EXPECT_TRUE(area.contains(frame.topLeft())) << frame.x() << "," << frame.y();
+      if (frame.width() <= area.width()) {
+        EXPECT_LE(frame.right(), area.right());
+      }
+      EXPECT_LE(frame.bottom(), area.bottom());
+    });
+  }
+}
+
+// The start-up timer's first step brings the window to the front.
+TEST_F(WindowViewTest, StartUpTimerRaisesAndActivatesTheWindow) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(window.isActiveWindow());
+  Engine.tmrStartupTimerTimer();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 }  // namespace
 
 #include "WindowViewTest.moc"
