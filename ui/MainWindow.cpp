@@ -64,6 +64,13 @@ private:
   QPointer<QWidget> FTo;
 };
 
+// Every tab of ATabs stays whole and in view: no scroll arrows, no elided
+// texts; the page control is at least as wide as its tabs.
+void ShowAllTabs(QTabWidget* ATabs) {
+  ATabs->setUsesScrollButtons(false);
+  ATabs->setElideMode(Qt::ElideNone);
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
@@ -406,7 +413,8 @@ void TfrmMain::BringToFront() {
 QWidget* TfrmMain::BuildLeftPanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pnlLeft"));
-  panel->setMinimumWidth(150);
+  // No fixed minimum width: the page controls show every tab whole, so the
+  // panel is never narrower than their tabs (always well over 150 pixels).
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
 
@@ -415,9 +423,11 @@ QWidget* TfrmMain::BuildLeftPanel() {
 
   pcMain = new QTabWidget(panel);
   pcMain->setObjectName(QStringLiteral("pcMain"));
+  ShowAllTabs(pcMain);
 
   pcInput = new QTabWidget(pcMain);
   pcInput->setObjectName(QStringLiteral("pcInput"));
+  ShowAllTabs(pcInput);
   FVoicePage = new TVoicePage(pcInput, FEngine);
   pcInput->addTab(FVoicePage, QStringLiteral("Voice"));
   FDxWarePage = new TDxWarePage(FEngine, *FActions, FCurveClipboard, pcInput);
@@ -428,6 +438,7 @@ QWidget* TfrmMain::BuildLeftPanel() {
 
   pcOutput = new QTabWidget(pcMain);
   pcOutput->setObjectName(QStringLiteral("pcOutput"));
+  ShowAllTabs(pcOutput);
   FJoystickOutput = new TJoystickOutputPage(FEngine, pcOutput);
   pcOutput->addTab(FJoystickOutput, QStringLiteral("Joystick"));
   FMouseAbs = new TMouseAbsPage(FEngine, pcOutput);

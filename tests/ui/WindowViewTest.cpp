@@ -256,6 +256,61 @@ TEST_F(WindowViewTest, StartUpTimerRaisesAndActivatesTheWindow) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
+// Every tab of the left, input and output page controls shows whole: no
+// scroll arrows, no tab cut off, at the first-run layout and at 1024 x 720,
+// with this machine's default font and with larger ones (fonts and their
+// sizes differ from one installation to the next).
+TEST_F(WindowViewTest, EveryTabOfTheLeftPagesIsVisible) {
+  struct TFontRestore {
+    const QFont Font = QApplication::font();
+    ~TFontRestore() { QApplication::setFont(Font); }
+  } restore;
+  const QFont& original = restore.Font;
+  for (const qreal points : {original.pointSizeF(), 11.0, 13.0}) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 pt").arg(original.family()).arg(points).toStdString());
+    QFont font = original;
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    TSimPlatform sim(Root.path());
+    TEngine engine(sim.Platform, MainThread);
+    TfrmMain window(engine);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(engine.Settings().IsFirstRun);
+    const auto expectAllTabsVisible = [&window] {
+      for (const char* name : {"pcMain", "pcInput", "pcOutput"}) {
+        SCOPED_TRACE(name);
+        auto* pages = window.findChild<QTabWidget*>(QLatin1String(name));
+        ASSERT_NE(pages, nullptr);
+        for (int i = 0; i < pages->count(); ++i) pages->setCurrentIndex(i);  // every page shown once
+        pages->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        QTabBar* bar = pages->tabBar();
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible()) << "scroll arrows";
+        // The part of the bar that is on screen: clipped by every parent up to the window.
+        QRect visible = bar->rect();
+        for (QWidget* w = bar; w != &window; w = w->parentWidget())
+          visible = visible.intersected(w->rect().translated(-bar->mapTo(w, QPoint(0, 0))));
+        for (int i = 0; i < pages->count(); ++i) {
+          const QRect tab = bar->tabRect(i);
+          EXPECT_TRUE(visible.contains(tab)) << pages->tabText(i).toStdString();
+          EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(pages->tabText(i))) << pages->tabText(i).toStdString();
+        }
+      }
+    };
+    {
+      SCOPED_TRACE("first-run layout");
+      expectAllTabsVisible();
+    }
+    window.Action(QStringLiteral("actToolsWindowSize1024x720"))->trigger();
+    ASSERT_EQ(window.size(), QSize(1024, 720));
+    {
+      SCOPED_TRACE("1024 x 720");
+      expectAllTabsVisible();
+    }
+  }
+}
+
 }  // namespace
 
 #include "WindowViewTest.moc"
