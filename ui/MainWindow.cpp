@@ -15,6 +15,7 @@
 #include "ui/KeyboardOutputPage.h"
 #include "ui/LogPanel.h"
 #include "ui/MacroPanel.h"
+#include "ui/Magnifier.h"
 #include "ui/MouseAbsPage.h"
 #include "ui/MouseRelPage.h"
 #include "ui/NotesPanel.h"
@@ -188,7 +189,8 @@ void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
   FActions->Add(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
   connect(FActions->Add(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
           &QAction::triggered, this, &TfrmMain::ResetLayout);
-  FActions->Add(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
+  connect(FActions->Add(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"), true), &QAction::triggered,
+          this, &TfrmMain::ToggleMagnifier);
   QAction* stayOnTop = FActions->Add(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
   stayOnTop->setCheckable(true);
   connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
@@ -401,6 +403,11 @@ void TfrmMain::ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine) {
 void TfrmMain::ShowAbout() {
   TfrmAbout about(this, FEngine.Context());
   about.exec();
+}
+
+void TfrmMain::ToggleMagnifier() {
+  if (FMagnifier == nullptr) FMagnifier = new TMagnifier(this);
+  FMagnifier->Toggle();
 }
 
 void TfrmMain::BringToFront() {

@@ -24,6 +24,7 @@ class TJoystickOutputPage;
 class TKeyboardOutputPage;
 class TEngine;
 class TLogPanel;
+class TMagnifier;
 class TMacroPanel;
 class TMouseAbsPage;
 class TMouseRelPage;
@@ -78,6 +79,8 @@ private:
   void WireOutputActions();
   void BuildToolsAndHelpMenus(QMenuBar* ABar);
   void ShowAbout();
+  // View > "Magnifier": shown at the pointer, or hidden when shown.
+  void ToggleMagnifier();
   // The start-up timer's first step.
   void BringToFront();
   // Output > "Drivers...".
@@ -119,6 +122,7 @@ private:
   QPointer<QWidget> FShutdownNotice;
   TStayOnTop* FStayOnTop = nullptr;
   TWindowPlacement* FPlacement = nullptr;
+  TMagnifier* FMagnifier = nullptr;  // made when first shown
 
   TProfileBox* FProfileBox = nullptr;
   TProfileStatusBar* FStatusBar = nullptr;

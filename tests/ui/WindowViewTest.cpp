@@ -1,5 +1,6 @@
 #include "app/Engine.h"
 #include "ui/AboutDialog.h"
+#include "ui/Magnifier.h"
 #include "ui/MainWindow.h"
 #include "tests/fixtures/ModalDialogs.h"
 #include "tests/fixtures/QtPrinters.h"
@@ -308,6 +309,56 @@ TEST_F(WindowViewTest, EveryTabOfTheLeftPagesIsVisible) {
       SCOPED_TRACE("1024 x 720");
       expectAllTabsVisible();
     }
+  }
+}
+
+TEST_F(WindowViewTest, MagnifierFollowsThePointerOnlyWhileShown) {
+  TfrmMain window(Engine);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QAction* magnifier = window.Action(QStringLiteral("actViewMagnifier"));
+  ASSERT_TRUE(magnifier->isEnabled());
+  magnifier->trigger();
+  auto* shown = window.findChild<TMagnifier*>();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_TRUE(shown->Following());
+  EXPECT_TRUE(shown->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(shown->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  // This platform cannot read the screen, and the window says so.
+  EXPECT_TRUE(TMagnifier::CannotGrabReason().contains(QStringLiteral("offscreen")));
+  const QImage drawn = shown->grab().toImage();
+  EXPECT_NE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), drawn.pixelColor(4, drawn.height() / 2))
+      << "neither text nor frame drawn";
+
+  magnifier->trigger();
+  EXPECT_FALSE(shown->isVisible());
+  EXPECT_FALSE(shown->Following()) << "no timer while hidden";
+  magnifier->trigger();
+  EXPECT_TRUE(shown->Following());
+  window.hide();
+  EXPECT_FALSE(shown->isVisible()) << "goes with its window";
+  EXPECT_FALSE(shown->Following());
+}
+
+// The window goes beside the square it shows, never over it (it would show
+// itself), mirrored at the screen's right and bottom edges.
+TEST(Magnifier, PlacedBesideTheGrabbedSquareAndOnTheScreen) {
+  const QRect screen(0, 0, 1400, 900);
+  const QSize size(2 * TMagnifier::Radius * TMagnifier::Zoom, 2 * TMagnifier::Radius * TMagnifier::Zoom);
+  struct TCase {
+    const char* Name;
+    QPoint Pointer;
+  };
+  const TCase cases[] = {{"middle", {700, 450}},   {"top left corner", {0, 0}},  {"right edge", {1399, 300}},
+                         {"bottom edge", {300, 899}}, {"bottom right", {1399, 899}}, {"near the right", {1200, 100}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QRect placed(TMagnifier::PlaceFor(c.Pointer, size, screen), size);
+    const QRect grabbed(c.Pointer - QPoint(TMagnifier::Radius, TMagnifier::Radius),
+                        QSize(2 * TMagnifier::Radius, 2 * TMagnifier::Radius));
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+    EXPECT_FALSE(placed.intersects(grabbed)) << placed.x() << "," << placed.y();
   }
 }
 
