@@ -107,6 +107,21 @@ public:
     XSync(FDisplay, False);
     QThread::msleep(120);  // a menu opens before the next key arrives
   }
+  // Asks the window manager to add the two states to AWindow, as its own
+  // title bar buttons do.
+  void RequestState(Window AWindow, const char* AFirst, const char* ASecond) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = AWindow;
+    event.xclient.message_type = AtomNamed("_NET_WM_STATE");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // add
+    event.xclient.data.l[1] = long(AtomNamed(AFirst));
+    event.xclient.data.l[2] = long(AtomNamed(ASecond));
+    event.xclient.data.l[3] = 2;  // from a pager or the user
+    XSendEvent(FDisplay, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(FDisplay, False);
+  }
   QRect ScreenRect() {
     XWindowAttributes attributes{};
     XGetWindowAttributes(FDisplay, Root(), &attributes);
@@ -231,11 +246,18 @@ TEST_F(WindowProcess, FiveRestartsWithStayOnTopToggledKeepThePlace) {
 TEST_F(WindowProcess, MaximisedKeepsTheNormalPlaceAndAPlaceOffScreenComesBack) {
   WriteSettings({{"IsFirstRun", 0}, {"frmMainLeft", 150}, {"frmMainTop", 100}, {"frmMainWidth", 1000}, {"frmMainHeight", 720},
                  {"frmMainMaximized", 1}});
-  for (int run = 0; run < 2; ++run) {
+  // Two runs start maximised; the third starts normal and the window manager
+  // maximises it, as a double click on the title bar would.
+  for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
+    if (run == 2) WriteSettings({{"frmMainMaximized", 0}});
     std::unique_ptr<TWindowed> app;
     const Window window = Start(app);
     ASSERT_NE(window, 0UL);
+    if (run == 2) {
+      EXPECT_EQ(FDisplay->FramePlace(window), QRect(150, 100, 1000, 720));
+      FDisplay->RequestState(window, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    }
     EXPECT_TRUE(WaitUntil([&] {
       return FDisplay->HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") && FDisplay->HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
     }));
