@@ -42,5 +42,36 @@ keeps=$(cd "$root" && find . -name '.keep')
 strays=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules)$' || true)
 [ -z "$strays" ] || fail "unexpected files: $strays"
 
+# The installed program finds its data in its prefix: a first start in a home of its own
+# copies the 3D mouse file, and SIGTERM ends it in order. XDG_DATA_DIRS names nothing, so
+# that a copy installed on this machine cannot stand in.
+home="$root/home"
+mkdir -p "$home"
+(
+  cd "$home"
+  exec env -i PATH="$PATH" HOME="$home" XDG_RUNTIME_DIR="$home" XDG_DATA_DIRS="$home/none" \
+    DBUS_SESSION_BUS_ADDRESS=disabled: STICKWEAVE_UINPUT_PATH="$home/no-uinput" \
+    "$usr/bin/stickweave" --headless > "$home/out.txt" 2> "$home/err.txt"
+) &
+app=$!
+for _ in $(seq 100); do
+  grep -q 'start-up complete' "$home/err.txt" 2> /dev/null && break
+  kill -0 "$app" 2> /dev/null || break
+  sleep 0.1
+done
+if grep -q 'start-up complete' "$home/err.txt"; then
+  kill -TERM "$app"
+  status=0
+  wait "$app" || status=$?
+  [ "$status" -eq 0 ] || fail "stickweave --headless ended with status $status after SIGTERM"
+  [ -f "$home/.config/Stickweave/3DxWare/Stickweave.xml" ] || fail "the first start did not copy Stickweave.xml"
+  ls "$home/Documents/Stickweave/Logs/"Log_*.txt > /dev/null 2>&1 || fail "no log file written at shutdown"
+  if grep -q '^SYSTEM> \*\*' "$home/out.txt"; then fail "problems logged: $(grep '^SYSTEM> \*\*' "$home/out.txt")"; fi
+else
+  kill -KILL "$app" 2> /dev/null || true
+  wait "$app" 2> /dev/null || true
+  fail "stickweave --headless did not start: $(cat "$home/err.txt")"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "install layout: ok"

@@ -259,9 +259,11 @@ QStringList RunAllOnce(const std::vector<const TTempHome*>& AHomes, const QStrin
 
 // The program in AHome + "/bin", so that a test can put files beside it
 // (DistProfiles); a hard link where the file system allows, else a copy.
+// Themes/ makes the folder a build tree, whose data is beside the program.
 QString InstallIntoHome(const TTempHome& AHome) {
   const QString folder = AHome.Path() + QStringLiteral("/bin");
   QDir().mkpath(folder + QStringLiteral("/DistProfiles"));
+  QDir().mkpath(folder + QStringLiteral("/Themes"));
   const QString target = folder + QStringLiteral("/stickweave");
   if (::link(QFile::encodeName(Binary).constData(), QFile::encodeName(target).constData()) != 0) QFile::copy(Binary, target);
   return target;
