@@ -31,6 +31,7 @@ done
 for folder in DistProfiles Themes; do
   [ -d "$data/$folder" ] || fail "share/stickweave/$folder/ missing"
 done
+ls "$data/DistProfiles/Tutorial"*.skwjson > /dev/null 2>&1 || fail "no tutorial profile in share/stickweave/DistProfiles"
 
 # The udev rule once, where udev reads it.
 rules=$(cd "$root" && find . -name '*.rules' | sort | tr '\n' ' ')
@@ -65,6 +66,11 @@ if grep -q 'start-up complete' "$home/err.txt"; then
   wait "$app" || status=$?
   [ "$status" -eq 0 ] || fail "stickweave --headless ended with status $status after SIGTERM"
   [ -f "$home/.config/Stickweave/3DxWare/Stickweave.xml" ] || fail "the first start did not copy Stickweave.xml"
+  for profile in "$data/DistProfiles/"*.skwjson; do
+    name=$(basename "$profile")
+    cmp -s "$profile" "$home/Documents/Stickweave/Profiles/$name" || fail "the first start did not copy $name"
+  done
+  grep -q '^SYSTEM> Loaded Profile: Tutorial' "$home/out.txt" || fail "the tutorial was not loaded: $(cat "$home/out.txt")"
   ls "$home/Documents/Stickweave/Logs/"Log_*.txt > /dev/null 2>&1 || fail "no log file written at shutdown"
   if grep -q '^SYSTEM> \*\*' "$home/out.txt"; then fail "problems logged: $(grep '^SYSTEM> \*\*' "$home/out.txt")"; fi
 else

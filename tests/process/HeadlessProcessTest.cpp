@@ -220,7 +220,11 @@ QString RunOnce(const TTempHome& AHome, rlim_t AFileSizeLimit = 0) {
 TEST(HeadlessProcess, AFullDiskAtShutdownIsReportedAndEveryOldFileKept) {
   TTempHome home;
   RunOnce(home);
-  const QString profile = home.DocumentsPath() + QStringLiteral("/Profiles/Default.skwjson");
+  // The one profile there, the current one: the first start copied it or made it.
+  const QString profiles = home.DocumentsPath() + QStringLiteral("/Profiles/");
+  const QStringList names = QDir(profiles).entryList({QStringLiteral("*.skwjson")}, QDir::Files);
+  ASSERT_EQ(names.size(), 1) << names.join(u',').toStdString();
+  const QString profile = profiles + names[0];
   const QByteArray settingsBefore = ReadFile(home.ConfigFile());
   const QByteArray profileBefore = ReadFile(profile);
   ASSERT_TRUE(settingsBefore.contains("IsFirstRun=0"));
