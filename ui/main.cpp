@@ -6,6 +6,7 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stickweave"));
+  // The name of the menu entry (org.stickweave.Stickweave.desktop), and its icon compiled in.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.stickweave.Stickweave"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.stickweave.Stickweave.svg")));
   ApplyDarkLook(app);
 
   TProgram program(app);

@@ -33,6 +33,24 @@ for folder in DistProfiles Themes; do
 done
 ls "$data/DistProfiles/Tutorial"*.skwjson > /dev/null 2>&1 || fail "no tutorial profile in share/stickweave/DistProfiles"
 
+# A menu entry and an icon per program, named by its application id.
+for app_id in org.stickweave.Stickweave org.stickweave.Pulsecaster org.stickweave.Pulsecatcher; do
+  entry="$usr/share/applications/$app_id.desktop"
+  [ -f "$usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "no icon $app_id.svg"
+  if [ ! -f "$entry" ]; then
+    fail "no menu entry $app_id.desktop"
+    continue
+  fi
+  grep -qx "Icon=$app_id" "$entry" || fail "$app_id.desktop names another icon"
+  program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+  [ -x "$usr/bin/$program" ] || fail "$app_id.desktop starts $program, which is not in bin/"
+  if command -v desktop-file-validate > /dev/null; then
+    problems=$(desktop-file-validate "$entry" 2>&1) || fail "$app_id.desktop: $problems"
+    [ -z "$problems" ] || fail "$app_id.desktop: $problems"
+  fi
+done
+command -v desktop-file-validate > /dev/null || echo "desktop-file-validate not installed: menu entries not validated"
+
 # The udev rule once, where udev reads it.
 rules=$(cd "$root" && find . -name '*.rules' | sort | tr '\n' ' ')
 [ "$rules" = "./usr/lib/udev/rules.d/70-stickweave.rules " ] || fail "udev rules installed: $rules"
@@ -40,7 +58,7 @@ rules=$(cd "$root" && find . -name '*.rules' | sort | tr '\n' ' ')
 # Nothing git needed only to keep a folder, and nothing outside the places above.
 keeps=$(cd "$root" && find . -name '.keep')
 [ -z "$keeps" ] || fail "installed: $keeps"
-strays=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules)$' || true)
+strays=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules|share/applications/org\.stickweave\.[A-Za-z]+\.desktop|share/icons/hicolor/scalable/apps/org\.stickweave\.[A-Za-z]+\.svg)$' || true)
 [ -z "$strays" ] || fail "unexpected files: $strays"
 
 # The installed program finds its data in its prefix: a first start in a home of its own
