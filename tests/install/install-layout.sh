@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs a build into a scratch root the way a package does (prefix /usr under DESTDIR)
-# and checks what lands where.
+# Installs a build into a scratch root with prefix <root>/usr, where its programs can run,
+# and the way a package does (prefix /usr under DESTDIR), and checks what lands where.
 # Usage: tests/install/install-layout.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -10,11 +10,23 @@ trap 'rm -rf "$root"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-if ! DESTDIR="$root" cmake --install "$build" --prefix /usr > "$root.log" 2>&1; then
-  cat "$root.log"; rm -f "$root.log"; exit 1
-fi
-rm -f "$root.log"
+install_into() {  # install_into DESTDIR PREFIX
+  if ! DESTDIR="$1" cmake --install "$build" --prefix "$2" > "$root/install.log" 2>&1; then
+    cat "$root/install.log"; exit 1
+  fi
+  rm "$root/install.log"
+}
 usr="$root/usr"
+install_into "" "$usr"
+staged="$root/staged"
+install_into "$staged" /usr
+
+# Both the same files; only the service names its program by the prefix.
+[ "$(cd "$root" && find usr | sort)" = "$(cd "$staged" && find usr | sort)" ] ||
+  fail "DESTDIR installs other files: $(diff <(cd "$root" && find usr | sort) <(cd "$staged" && find usr | sort))"
+unit=lib/systemd/user/stickweave.service
+grep -qx "ExecStart=/usr/bin/stickweave --headless" "$staged/usr/$unit" || fail "packaged unit: $(grep ExecStart "$staged/usr/$unit")"
+grep -qx "ExecStart=$usr/bin/stickweave --headless" "$usr/$unit" || fail "installed unit: $(grep ExecStart "$usr/$unit")"
 
 # The programs, and nothing else, in bin/.
 programs=$(cd "$usr/bin" && ls | tr '\n' ' ')
@@ -51,14 +63,26 @@ for app_id in org.stickweave.Stickweave org.stickweave.Pulsecaster org.stickweav
 done
 command -v desktop-file-validate > /dev/null || echo "desktop-file-validate not installed: menu entries not validated"
 
+# The user service: clean for systemd, and not enabled (no link to it anywhere).
+if command -v systemd-analyze > /dev/null; then
+  mkdir -p "$root/runtime" && chmod 700 "$root/runtime"
+  problems=$(XDG_RUNTIME_DIR="$root/runtime" systemd-analyze --user --man=no verify "$usr/$unit" 2>&1) ||
+    fail "systemd-analyze verify: $problems"
+  [ -z "$problems" ] || fail "systemd-analyze verify: $problems"
+else
+  echo "systemd-analyze not installed: the user unit is not verified"
+fi
+links=$(cd "$root" && find . -type l)
+[ -z "$links" ] || fail "links installed: $links"
+
 # The udev rule once, where udev reads it.
-rules=$(cd "$root" && find . -name '*.rules' | sort | tr '\n' ' ')
+rules=$(cd "$root" && find . -path ./staged -prune -o -name '*.rules' -print | sort | tr '\n' ' ')
 [ "$rules" = "./usr/lib/udev/rules.d/70-stickweave.rules " ] || fail "udev rules installed: $rules"
 
 # Nothing git needed only to keep a folder, and nothing outside the places above.
 keeps=$(cd "$root" && find . -name '.keep')
 [ -z "$keeps" ] || fail "installed: $keeps"
-strays=$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules|share/applications/org\.stickweave\.[A-Za-z]+\.desktop|share/icons/hicolor/scalable/apps/org\.stickweave\.[A-Za-z]+\.svg)$' || true)
+strays=$(cd "$root" && find . -path ./staged -prune -o -type f -print | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules|share/applications/org\.stickweave\.[A-Za-z]+\.desktop|share/icons/hicolor/scalable/apps/org\.stickweave\.[A-Za-z]+\.svg|lib/systemd/user/stickweave\.service)$' || true)
 [ -z "$strays" ] || fail "unexpected files: $strays"
 
 # The installed program finds its data in its prefix: a first start in a home of its own
