@@ -63,10 +63,26 @@ for app_id in org.stickweave.Stickweave org.stickweave.Pulsecaster org.stickweav
 done
 command -v desktop-file-validate > /dev/null || echo "desktop-file-validate not installed: menu entries not validated"
 
+# A manual page per program, compressed without name or time stamp, and clean for man.
+for page in stickweave pulsecaster pulsecatcher; do
+  file="$usr/share/man/man1/$page.1.gz"
+  if [ ! -f "$file" ]; then
+    fail "no manual page $page.1.gz"
+    continue
+  fi
+  # Header: flags (byte 3) without FNAME, time stamp (bytes 4-7) zero.
+  [ "$(od -An -tx1 -j3 -N5 "$file" | tr -d ' \n')" = 0000000000 ] || fail "$page.1.gz keeps a name or time stamp"
+  if command -v man > /dev/null; then
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" 2>&1 > /dev/null) || fail "man $page: $warnings"
+    [ -z "$warnings" ] || fail "man $page: $warnings"
+  fi
+done
+command -v man > /dev/null || echo "man not installed: the manual pages are not checked"
+
 # The user service: clean for systemd, and not enabled (no link to it anywhere).
 if command -v systemd-analyze > /dev/null; then
   mkdir -p "$root/runtime" && chmod 700 "$root/runtime"
-  problems=$(XDG_RUNTIME_DIR="$root/runtime" systemd-analyze --user --man=no verify "$usr/$unit" 2>&1) ||
+  problems=$(MANPATH="$usr/share/man" XDG_RUNTIME_DIR="$root/runtime" systemd-analyze --user verify "$usr/$unit" 2>&1) ||
     fail "systemd-analyze verify: $problems"
   [ -z "$problems" ] || fail "systemd-analyze verify: $problems"
 else
@@ -82,7 +98,7 @@ rules=$(cd "$root" && find . -path ./staged -prune -o -name '*.rules' -print | s
 # Nothing git needed only to keep a folder, and nothing outside the places above.
 keeps=$(cd "$root" && find . -name '.keep')
 [ -z "$keeps" ] || fail "installed: $keeps"
-strays=$(cd "$root" && find . -path ./staged -prune -o -type f -print | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules|share/applications/org\.stickweave\.[A-Za-z]+\.desktop|share/icons/hicolor/scalable/apps/org\.stickweave\.[A-Za-z]+\.svg|lib/systemd/user/stickweave\.service)$' || true)
+strays=$(cd "$root" && find . -path ./staged -prune -o -type f -print | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules|share/applications/org\.stickweave\.[A-Za-z]+\.desktop|share/icons/hicolor/scalable/apps/org\.stickweave\.[A-Za-z]+\.svg|lib/systemd/user/stickweave\.service|share/man/man1/[a-z]+\.1\.gz)$' || true)
 [ -z "$strays" ] || fail "unexpected files: $strays"
 
 # The installed program finds its data in its prefix: a first start in a home of its own
