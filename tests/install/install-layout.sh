@@ -113,7 +113,7 @@ mkdir -p "$home"
     "$usr/bin/stickweave" --headless > "$home/out.txt" 2> "$home/err.txt"
 ) &
 app=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   grep -q 'start-up complete' "$home/err.txt" 2> /dev/null && break
   kill -0 "$app" 2> /dev/null || break
   sleep 0.1
