@@ -483,7 +483,7 @@ void TfrmMain::ApplyGeometryFromSettings() {
 
 void TfrmMain::LoadSkins() {
   bwkTSettings& settings = FEngine.Settings();
-  for (const QString& problem : FSkins->Load(SkinFolders(settings.RootPath))) FEngine.Log(TLogType::ltSystem, problem);
+  for (const QString& problem : FSkins->Load(SkinFolders(settings.DataPath))) FEngine.Log(TLogType::ltSystem, problem);
   FSkins->ApplySettings(settings);
 }
 
