@@ -168,7 +168,7 @@ void TEngine::CopyDistFiles() {
   IFileSystem& files = *FPlatform.Files;
   Log(TLogType::ltSystem, QStringLiteral("Copying dist files..."));
   if (FSettings.IsFirstRun) {
-    const QString dist = FSettings.RootPath + QStringLiteral("DistProfiles/");
+    const QString dist = FSettings.DataPath + QStringLiteral("DistProfiles/");
     const QString pattern = QStringLiteral("*.skwjson");
     const QStringList existing = files.FilesIn(FSettings.ProfilesPath, pattern);
     for (const QString& name : files.FilesIn(dist, pattern)) {
@@ -178,7 +178,7 @@ void TEngine::CopyDistFiles() {
   }
   Log(TLogType::ltSystem, QStringLiteral("Copying Stickweave.xml..."));
   // The 3D mouse configuration of this program, refreshed at every start.
-  CopyOrLog(FSettings.RootPath + QStringLiteral("3DxWare/Stickweave.xml"), FSettings.DxWareCfgPath + QStringLiteral("Stickweave.xml"));
+  CopyOrLog(FSettings.DataPath + QStringLiteral("3DxWare/Stickweave.xml"), FSettings.DxWareCfgPath + QStringLiteral("Stickweave.xml"));
 }
 
 void TEngine::CopyOrLog(const QString& ASource, const QString& ADest) {

@@ -4,6 +4,9 @@
 #include "platform/Folders.h"
 #include "platform/SettingsStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 template <typename ValueT>
@@ -127,7 +130,8 @@ QStringList bwkTSettings::Load(ISettingsStore& AStore, const IFolders& AFolders,
   force(TriggerSummaryExportPath);
   BackupDir = ProfilesPath + QStringLiteral("Backup/");
   force(BackupDir);
-  BeepPath = RootPath + QStringLiteral("Sound/beep.wav");
+  DataPath = FindDataPath(AFolders.ExecutableFolder(), AFolders.DataFolders());
+  BeepPath = DataPath + QStringLiteral("Sound/beep.wav");
 
   for (const auto& s : IntegerSettings) this->*s.Field = AStore.ReadInteger(QLatin1String(s.Name)).value_or(s.Default);
   for (const auto& s : BoolSettings) this->*s.Field = AStore.ReadBool(QLatin1String(s.Name)).value_or(s.Default);
@@ -144,6 +148,17 @@ bool bwkTSettings::Save(ISettingsStore& AStore) const {
   for (const auto& s : StringSettings) AStore.WriteString(QLatin1String(s.Name), this->*s.Field);
   AStore.WriteString(QStringLiteral("BackupDir"), BackupDir);
   return AStore.Flush();
+}
+
+QString bwkTSettings::FindDataPath(const QString& AExeFolder, const QStringList& ADataFolders) {
+  const QString exe = QDir::cleanPath(AExeFolder);
+  if (QFileInfo(exe + QStringLiteral("/Themes")).isDir()) return WithSlash(exe);
+  // Resolved by name, not through the file system: "bin/.." is the prefix.
+  QStringList candidates{QDir::cleanPath(exe + QStringLiteral("/../share/stickweave"))};
+  for (const QString& folder : ADataFolders) candidates << QDir::cleanPath(folder + QStringLiteral("/stickweave"));
+  for (const QString& candidate : candidates)
+    if (QFileInfo(candidate).isDir()) return WithSlash(candidate);
+  return WithSlash(exe);
 }
 
 QStringList bwkTSettings::StoredNames() {

@@ -19,7 +19,9 @@ struct bwkTSettings {
 
   // Not stored; computed by Load. Folders end with "/".
   bool IsFirstRun = false;  // no settings existed, or they say so
-  QString RootPath, DocumentsPath, ProfilesPath, LogPath, TriggerSummaryExportPath, BackupDir, DxWareCfgPath, BeepPath;
+  QString RootPath;  // the executable's folder: the companion programs start from it
+  QString DataPath;  // what ships with the program: DistProfiles, 3DxWare, Sound, Themes (FindDataPath)
+  QString DocumentsPath, ProfilesPath, LogPath, TriggerSummaryExportPath, BackupDir, DxWareCfgPath, BeepPath;
 
   // Stored values; the initial values here are the "nothing read" state, the
   // defaults are in the table of Settings.cpp.
@@ -65,4 +67,10 @@ struct bwkTSettings {
   void SetDefaults();
   // Names of all values Save writes, in writing order.
   static QStringList StoredNames();
+  // The folder of what ships with the program, ending with "/": the first that
+  // exists of AExeFolder when it holds Themes/ (the build tree), AExeFolder +
+  // "/../share/stickweave" (installed under any prefix, also below DESTDIR) and
+  // each of ADataFolders + "/stickweave"; AExeFolder when none does, so that
+  // what is missing is reported by the path it was looked for at.
+  static QString FindDataPath(const QString& AExeFolder, const QStringList& ADataFolders);
 };

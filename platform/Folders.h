@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Well-known folders of the user's session. Paths carry no trailing slash.
 class IFolders {
@@ -12,4 +13,6 @@ public:
   virtual QString DocumentsFolder() const = 0;
   // The user's configuration folder (settings, 3D mouse configuration).
   virtual QString ConfigFolder() const = 0;
+  // The system's data folders, most important first (XDG_DATA_DIRS); absolute paths.
+  virtual QStringList DataFolders() const = 0;
 };

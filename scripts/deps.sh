@@ -5,8 +5,10 @@ set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  libevdev-dev libxtst-dev libx11-dev libpulse-dev libspnav-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us)
+  libevdev-dev libxtst-dev libx11-dev libpulse-dev libspnav-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
+  libqt6svg6)  # Qt's SVG plugins, which draw the window icons
 test_packages=(xvfb openbox flite sox x11-utils xdotool pulseaudio
+  desktop-file-utils man-db systemd  # the install test validates the menu entries, manual pages and unit
   qemu-system-x86 udev xz-utils kmod libsdl2-dev)  # the device tests' VM (scripts/vm/)
 
 wanted=("${build_packages[@]}")

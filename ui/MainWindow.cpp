@@ -498,7 +498,7 @@ void TfrmMain::ApplyPanelSizesFromSettings() {
 
 void TfrmMain::LoadSkins() {
   bwkTSettings& settings = FEngine.Settings();
-  for (const QString& problem : FSkins->Load(SkinFolders(settings.RootPath))) FEngine.Log(TLogType::ltSystem, problem);
+  for (const QString& problem : FSkins->Load(SkinFolders(settings.DataPath))) FEngine.Log(TLogType::ltSystem, problem);
   FSkins->ApplySettings(settings);
 }
 

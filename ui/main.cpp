@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stickweave"));
+  // The name of the menu entry (org.stickweave.Stickweave.desktop), and its icon compiled in.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.stickweave.Stickweave"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.stickweave.Stickweave.svg")));
   // The default skin until the window applies the chosen one: a refusal box
   // shown before it is dressed alike.
   UseSkinStyle();

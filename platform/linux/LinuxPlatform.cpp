@@ -30,6 +30,17 @@ QString TLinuxFolders::ConfigFolder() const {
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Stickweave");
 }
 
+QStringList TLinuxFolders::DataFolders() const { return XdgDataFolders(qEnvironmentVariable("XDG_DATA_DIRS")); }
+
+QStringList XdgDataFolders(const QString& AValue) {
+  QStringList folders;
+  // Relative entries are to be ignored: they would depend on the current folder.
+  for (const QString& folder : AValue.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    if (folder.startsWith(QLatin1Char('/'))) folders << QDir::cleanPath(folder);
+  if (folders.isEmpty()) folders = {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+  return folders;
+}
+
 TPlatform CreateLinuxPlatform() {
   TPlatform platform;
   auto folders = std::make_unique<TLinuxFolders>();

@@ -50,7 +50,9 @@ public:
   QString ExecutableFolder() const override { return Root + QStringLiteral("/bin"); }
   QString DocumentsFolder() const override { return Root + QStringLiteral("/Documents"); }
   QString ConfigFolder() const override { return Root + QStringLiteral("/config"); }
+  QStringList DataFolders() const override { return DataDirs; }
   QString Root;
+  QStringList DataDirs;  // none unless a test names some
 };
 
 // Names held by any simulated process in this test process.

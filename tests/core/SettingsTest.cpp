@@ -1,7 +1,9 @@
 #include "core/Settings.h"
 #include "platform/linux/IniSettingsStore.h"
+#include "platform/linux/LinuxPlatform.h"
 #include "platform/sim/SimPlatform.h"
 #include "tests/fixtures/FileSizeLimit.h"
+#include "tests/fixtures/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +309,60 @@ TEST_F(SettingsTest, UnreadableSettingsFolderGivesDefaults) {
   EXPECT_EQ(problems.size(), 1);
   EXPECT_EQ(s.pcMacrosHeight, 250);
   EXPECT_FALSE(s.Save(store));
+}
+
+// The folders and files a layout makes, and the data path found in it; paths
+// are below a scratch root ("@"). Only Themes/ makes the executable's folder a
+// build tree, and only folders count.
+TEST(SettingsDataPath, FirstOfBuildTreePrefixAndXdgFolders) {
+  struct TCase {
+    const char* Name;
+    QStringList Folders;
+    QStringList Files;
+    QStringList DataFolders;
+    const char* Expected;
+  };
+  const QStringList xdg{QStringLiteral("@/xdg1"), QStringLiteral("@/xdg2")};
+  const TCase cases[] = {
+      {"build tree", {"bin/Themes", "share/stickweave", "xdg1/stickweave"}, {}, xdg, "@/bin/"},
+      {"prefix", {"bin/Sound", "share/stickweave", "xdg1/stickweave"}, {}, xdg, "@/share/stickweave/"},
+      {"first XDG folder holding it", {"bin", "xdg1", "xdg2/stickweave"}, {}, xdg, "@/xdg2/stickweave/"},
+      {"XDG order", {"bin", "xdg1/stickweave", "xdg2/stickweave"}, {}, xdg, "@/xdg1/stickweave/"},
+      {"none: the executable's folder", {"bin/Sound", "share"}, {}, xdg, "@/bin/"},
+      {"files named like the folders", {"bin", "share", "xdg1"}, {"bin/Themes", "share/stickweave", "xdg1/stickweave"}, xdg, "@/bin/"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QTemporaryDir root;
+    const auto at = [&](QString APath) { return APath.replace(QLatin1Char('@'), root.path()); };
+    for (const QString& folder : c.Folders) ASSERT_TRUE(QDir().mkpath(root.path() + QLatin1Char('/') + folder));
+    for (const QString& file : c.Files) ASSERT_TRUE(QFile(root.path() + QLatin1Char('/') + file).open(QIODevice::WriteOnly));
+    QStringList dataFolders;
+    for (const QString& folder : c.DataFolders) dataFolders << at(folder);
+    EXPECT_EQ(bwkTSettings::FindDataPath(root.path() + QStringLiteral("/bin"), dataFolders), at(QLatin1String(c.Expected)));
+  }
+}
+
+// Load takes the data folders from the platform; the sound file is found there.
+TEST_F(SettingsTest, BeepPathIsUnderTheDataPath) {
+  ASSERT_TRUE(QDir().mkpath(Root.path() + QStringLiteral("/share/stickweave")));
+  const bwkTSettings installed = LoadFrom(*Sim.Settings, Sim);
+  EXPECT_EQ(installed.RootPath, Root.path() + QStringLiteral("/bin/"));
+  EXPECT_EQ(installed.DataPath, Root.path() + QStringLiteral("/share/stickweave/"));
+  EXPECT_EQ(installed.BeepPath, Root.path() + QStringLiteral("/share/stickweave/Sound/beep.wav"));
+
+  Sim.Folders->DataDirs = {Root.path() + QStringLiteral("/xdg")};
+  ASSERT_TRUE(QDir(Root.path() + QStringLiteral("/share")).removeRecursively());
+  ASSERT_TRUE(QDir().mkpath(Root.path() + QStringLiteral("/xdg/stickweave")));
+  EXPECT_EQ(LoadFrom(*Sim.Settings, Sim).DataPath, Root.path() + QStringLiteral("/xdg/stickweave/"));
+}
+
+TEST(XdgDataFolders, AbsoluteEntriesOrTheDefault) {
+  const QStringList defaults{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")};
+  EXPECT_EQ(XdgDataFolders(QString()), defaults);
+  EXPECT_EQ(XdgDataFolders(QStringLiteral("::relative/share:")), defaults);
+  EXPECT_EQ(XdgDataFolders(QStringLiteral("/opt/share/:relative:/usr/share")),
+            (QStringList{QStringLiteral("/opt/share"), QStringLiteral("/usr/share")}));
 }
 
 }  // namespace

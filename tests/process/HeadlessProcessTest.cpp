@@ -201,7 +201,11 @@ QString RunOnce(const TTempHome& AHome, rlim_t AFileSizeLimit = 0) {
 TEST(HeadlessProcess, AFullDiskAtShutdownIsReportedAndEveryOldFileKept) {
   TTempHome home;
   RunOnce(home);
-  const QString profile = home.DocumentsPath() + QStringLiteral("/Profiles/Default.skwjson");
+  // The one profile there, the current one: the first start copied it or made it.
+  const QString profiles = home.DocumentsPath() + QStringLiteral("/Profiles/");
+  const QStringList names = QDir(profiles).entryList({QStringLiteral("*.skwjson")}, QDir::Files);
+  ASSERT_EQ(names.size(), 1) << names.join(u',').toStdString();
+  const QString profile = profiles + names[0];
   const QByteArray settingsBefore = ReadFile(home.ConfigFile());
   const QByteArray profileBefore = ReadFile(profile);
   ASSERT_TRUE(settingsBefore.contains("IsFirstRun=0"));
@@ -240,9 +244,11 @@ QStringList RunAllOnce(const std::vector<const TTempHome*>& AHomes, const QStrin
 
 // The program in AHome + "/bin", so that a test can put files beside it
 // (DistProfiles); a hard link where the file system allows, else a copy.
+// Themes/ makes the folder a build tree, whose data is beside the program.
 QString InstallIntoHome(const TTempHome& AHome) {
   const QString folder = AHome.Path() + QStringLiteral("/bin");
   QDir().mkpath(folder + QStringLiteral("/DistProfiles"));
+  QDir().mkpath(folder + QStringLiteral("/Themes"));
   const QString target = folder + QStringLiteral("/stickweave");
   if (::link(QFile::encodeName(Binary).constData(), QFile::encodeName(target).constData()) != 0) QFile::copy(Binary, target);
   return target;

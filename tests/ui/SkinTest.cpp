@@ -245,6 +245,20 @@ protected:
   QTemporaryDir UserData;
 };
 
+// Installed, the skins are in the prefix's share/stickweave/Themes, not beside
+// the program in bin/.
+TEST_F(ThemeWindowTest, FindsTheShippedSkinsWhereTheProgramIsInstalled) {
+  ASSERT_TRUE(QDir().mkpath(Root.filePath("share/stickweave")));
+  ASSERT_TRUE(QDir().rename(Root.filePath("bin/Themes"), Root.filePath("share/stickweave/Themes")));
+  TSimPlatform installed(Root.path());
+  Store(installed, "Theme", QStringLiteral("High Contrast"));
+  TEngine engine(installed.Platform, MainThread);
+  TfrmMain window(engine);
+  EXPECT_EQ(engine.Settings().DataPath, Root.filePath("share/stickweave/"));
+  EXPECT_EQ(window.Skins()->Names(), (QStringList{"High Contrast", "Material Dark", "Material Light"}));
+  EXPECT_EQ(window.Skins()->Current().Name, QStringLiteral("High Contrast"));
+}
+
 TEST_F(ThemeWindowTest, StartsInTheStoredSkinOrTheDefaultOne) {
   Store(Sim, "Theme", QStringLiteral("Material Light"));
   Store(Sim, "ThemeHue", 400);

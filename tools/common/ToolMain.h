@@ -3,6 +3,7 @@
 #include "tools/common/ToolLook.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 #include <QTextStream>
 
@@ -14,8 +15,10 @@
 // dash. The command-line form needs no display, so it starts no GUI
 // application.
 // "--version" prints AName and the version and ends with status 0.
+// AAppId names the menu entry (AAppId + ".desktop") and the window icon,
+// compiled in as ":/icons/" + AAppId + ".svg".
 template <typename WindowT>
-int RunTool(int argc, char** argv, const char* AName,
+int RunTool(int argc, char** argv, const char* AName, const char* AAppId,
             int (*ACommand)(const QStringList&, QTextStream&, QTextStream&)) {
   if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) {
     QCoreApplication app(argc, argv);
@@ -29,6 +32,9 @@ int RunTool(int argc, char** argv, const char* AName,
     return ACommand(args, out, err);
   }
   QApplication app(argc, argv);
+  const QString appId = QString::fromLatin1(AAppId);
+  QGuiApplication::setDesktopFileName(appId);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/") + appId + QStringLiteral(".svg")));
   ApplyToolDarkLook(app);
   WindowT window;
   window.show();

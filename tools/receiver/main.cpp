@@ -3,5 +3,6 @@
 #include "tools/receiver/ListenCommand.h"
 
 int main(int argc, char** argv) {
-  return RunTool<pulsecatcher::TfrmMain>(argc, argv, "Pulsecatcher", &pulsecatcher::RunListenCommand);
+  return RunTool<pulsecatcher::TfrmMain>(argc, argv, "Pulsecatcher", "org.stickweave.Pulsecatcher",
+                                            &pulsecatcher::RunListenCommand);
 }

@@ -3,5 +3,6 @@
 #include "tools/sender/SendCommand.h"
 
 int main(int argc, char** argv) {
-  return RunTool<pulsecaster::TfrmMain>(argc, argv, "Pulsecaster", &pulsecaster::RunSendCommand);
+  return RunTool<pulsecaster::TfrmMain>(argc, argv, "Pulsecaster", "org.stickweave.Pulsecaster",
+                                           &pulsecaster::RunSendCommand);
 }
