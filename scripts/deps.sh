@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Stickweave needs that are not installed yet.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|package|test
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config ccache
@@ -8,9 +8,14 @@ build_packages=(cmake ninja-build g++ pkg-config ccache
   libevdev-dev libxtst-dev libx11-dev libpulse-dev libspnav-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us)
 test_packages=(xvfb openbox flite sox x11-utils xdotool pulseaudio
   qemu-system-x86 udev xz-utils kmod libsdl2-dev)  # the device tests' VM (scripts/vm/)
+# dpkg-buildflags, dpkg-shlibdeps; CPack finds the programs to scan with file.
+package_packages=(dpkg-dev file)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-build}" in
+  package) wanted+=("${package_packages[@]}") ;;
+  test) wanted+=("${package_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do
