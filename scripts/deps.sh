@@ -7,7 +7,8 @@ build_packages=(cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-multimedia-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libevdev-dev libxtst-dev libx11-dev libpulse-dev libspnav-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us)
 test_packages=(xvfb openbox flite sox x11-utils xdotool pulseaudio
-  qemu-system-x86 udev xz-utils kmod libsdl2-dev)  # the device tests' VM (scripts/vm/)
+  qemu-system-x86 udev xz-utils kmod libsdl2-dev  # the device tests' VM (scripts/vm/)
+  mmdebstrap imagemagick)  # the package test's clean root and window check (scripts/test-package.sh)
 # dpkg-buildflags, dpkg-shlibdeps; CPack finds the programs to scan with file.
 package_packages=(dpkg-dev file)
 
