@@ -17,6 +17,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -29,6 +30,21 @@
 #include <functional>
 
 namespace {
+
+// Bold text in the skin's highlighted text colour on its highlight colour,
+// whatever skin is worn now.
+class TBanner final : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.drawText(contentsRect().adjusted(margin(), margin(), -margin(), -margin()), int(alignment()), text());
+  }
+};
 
 const QString MacroNameNote =
     QStringLiteral("Note: Put a [!] at end of macro name so that only one instance of this macro can run concurrently.");
@@ -67,10 +83,13 @@ QWidget* TMacroPanel::BuildContent() {
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(6, 6, 6, 6);
 
-  lblVoiceMuted = new QLabel(QStringLiteral("Voice Muted"), content);
+  lblVoiceMuted = new TBanner(QStringLiteral("Voice Muted"), content);
   lblVoiceMuted->setObjectName(QStringLiteral("lblVoiceMuted"));
   lblVoiceMuted->setAlignment(Qt::AlignCenter);
-  lblVoiceMuted->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; color: white; background: palette(highlight); padding: 4px; }"));
+  lblVoiceMuted->setMargin(4);
+  QFont bold = lblVoiceMuted->font();
+  bold.setBold(true);
+  lblVoiceMuted->setFont(bold);
   lblVoiceMuted->setVisible(false);
   layout->addWidget(lblVoiceMuted);
   // Shown while the voice is muted, however that changes; a click unmutes.

@@ -22,7 +22,9 @@
 #include "ui/ProfileStatusBar.h"
 #include "ui/ServerConfigDialogs.h"
 #include "ui/SimpleMessage.h"
+#include "ui/SkinManager.h"
 #include "ui/SummaryPage.h"
+#include "ui/ThemeBar.h"
 #include "ui/TooltipGate.h"
 #include "ui/VoiceConfigDialog.h"
 #include "ui/WebPage.h"
@@ -74,6 +76,10 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   auto* central = new QWidget(this);
   auto* centralLayout = new QVBoxLayout(central);
   centralLayout->setContentsMargins(6, 6, 6, 0);
+  FSkins = new TSkinManager(this);
+  FThemeBar = new TThemeBar(*FSkins, FEngine.Settings(), central);
+  FThemeBar->hide();
+  centralLayout->addWidget(FThemeBar);
   splMain = new QSplitter(Qt::Horizontal, central);
   splMain->setObjectName(QStringLiteral("splMain"));
   splMain->setChildrenCollapsible(false);
@@ -106,6 +112,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   new TTooltipGate(this, [this] { return FEngine.Settings().ShowHints && !FEngine.CloseAttempted(); });
 
   FEngine.Create();
+  LoadSkins();
 
   const bwkTSettings& settings = FEngine.Settings();
   setWindowTitle(FEngine.Context().Caption());
@@ -173,7 +180,12 @@ void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
   connect(exit, &QAction::triggered, this, &QWidget::close);
 
   QMenu* view = FActions->AddMenu(ABar, QStringLiteral("mnuView"), QStringLiteral("&View"));
-  FActions->Add(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"));
+  QAction* theme = FActions->Add(view, QStringLiteral("actViewTheme"), QStringLiteral("Theme"), true);
+  theme->setCheckable(true);
+  connect(theme, &QAction::toggled, this, [this](bool AChecked) {
+    if (AChecked) FThemeBar->ShowCurrent();
+    FThemeBar->setVisible(AChecked);
+  });
   connect(FActions->Add(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
           &QAction::triggered, this, &TfrmMain::ResetLayout);
   FActions->Add(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
@@ -469,6 +481,12 @@ void TfrmMain::ApplyGeometryFromSettings() {
   FMacros->ApplyPagesHeight(s, height() / 2);
 }
 
+void TfrmMain::LoadSkins() {
+  bwkTSettings& settings = FEngine.Settings();
+  for (const QString& problem : FSkins->Load(SkinFolders(settings.RootPath))) FEngine.Log(TLogType::ltSystem, problem);
+  FSkins->ApplySettings(settings);
+}
+
 void TfrmMain::showEvent(QShowEvent* AEvent) {
   QMainWindow::showEvent(AEvent);
   if (FFirstShowDone) return;
@@ -536,6 +554,8 @@ void TfrmMain::ShowShutdownNotice() {
 }
 
 void TfrmMain::StoreLayout() {
+  // The theme bar is no part of the layout that is kept.
+  Action(QStringLiteral("actViewTheme"))->setChecked(false);
   bwkTSettings& s = FEngine.Settings();
   const QRect normal = isMaximized() ? normalGeometry() : geometry();
   s.frmMainLeft = normal.left();

@@ -30,7 +30,9 @@ class TMouseRelPage;
 class TNotesPanel;
 class TProfileBox;
 class TProfileStatusBar;
+class TSkinManager;
 class TSummaryPage;
+class TThemeBar;
 class THidPage;
 class TVoicePage;
 
@@ -48,6 +50,8 @@ public:
   QAction* Action(const QString& AName) const;
   QPlainTextEdit* LogArea() const;
   QMenu* LogMenu() const;
+  TSkinManager* Skins() const { return FSkins; }
+  TThemeBar* ThemeBar() const { return FThemeBar; }
   // The "Shutting Down" notice until it is closed, else nullptr.
   QWidget* ShutdownNotice() const { return FShutdownNotice; }
 
@@ -94,6 +98,8 @@ private:
   void ShowShutdownNotice();
   void StoreLayout();
   void ApplyGeometryFromSettings();
+  // The skins of the data folder and the user's, and the one the settings name.
+  void LoadSkins();
   void ConnectPanels();
   // A box the engine asks for: shown from the event loop once the window is
   // up, not in the middle of whatever loaded a profile (a macro may have);
@@ -110,6 +116,8 @@ private:
   // Closing the notice deletes it (a user closes it when nothing seems to happen).
   QPointer<QWidget> FShutdownNotice;
 
+  TSkinManager* FSkins = nullptr;
+  TThemeBar* FThemeBar = nullptr;
   TProfileBox* FProfileBox = nullptr;
   TProfileStatusBar* FStatusBar = nullptr;
   QSplitter* splMain = nullptr;

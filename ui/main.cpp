@@ -2,10 +2,11 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/Program.h"
-#include "ui/DarkLook.h"
 #include "ui/MainWindow.h"
+#include "ui/SkinManager.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -20,6 +21,20 @@ bool HasDisplay() {
   }
   return false;
 }
+
+// Writes "first paint" to standard error when the window first paints: start-up
+// measurements ask for it with STICKWEAVE_MARK_FIRST_PAINT=1.
+class TFirstPaintMark final : public QObject {
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Paint) {
+      std::fputs("first paint\n", stderr);
+      std::fflush(stderr);
+      AWatched->removeEventFilter(this);
+    }
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -46,7 +61,10 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Stickweave"));
-  ApplyDarkLook(app);
+  // The default skin until the window applies the chosen one: a refusal box
+  // shown before it is dressed alike.
+  UseSkinStyle();
+  TSkinManager().Apply(QLatin1String(DefaultSkinName), {});
 
   TProgram program(app);
   // A signal is a close request like the window's own (a logout, `kill`),
@@ -64,6 +82,8 @@ int main(int argc, char** argv) {
   QObject::connect(&closeSignals, &TCloseSignals::CloseRequested, &window, &QWidget::close);
   // The final close also ends the loops of dialogs still open.
   QObject::connect(&window, &TfrmMain::Closed, &app, [] { QCoreApplication::exit(0); });
+  TFirstPaintMark mark;
+  if (qEnvironmentVariableIntValue("STICKWEAVE_MARK_FIRST_PAINT") == 1) window.installEventFilter(&mark);
   window.show();
   return app.exec();
 }

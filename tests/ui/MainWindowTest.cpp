@@ -90,9 +90,9 @@ TEST_F(MainWindowTest, CaptionMenusAndLogPage) {
   }
 
   // What this build does not have yet stays disabled rather than pretending.
-  for (const char* name : {"actMacroNew", "actScriptAddPause", "actViewTheme"})
+  for (const char* name : {"actMacroNew", "actScriptAddPause"})
     EXPECT_FALSE(window.Action(QLatin1String(name))->isEnabled()) << name;
-  for (const char* name : {"actFileExit", "actViewResetLayout", "actViewStayOnTop", "actViewTooltips",
+  for (const char* name : {"actFileExit", "actViewTheme", "actViewResetLayout", "actViewStayOnTop", "actViewTooltips",
                            "actToolsWindowSize1024x720", "actToolsDebug", "actHelpAbout", "actProfileNew", "actProfileImport",
                            "actInputVoice"})
     EXPECT_TRUE(window.Action(QLatin1String(name))->isEnabled()) << name;
