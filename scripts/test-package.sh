@@ -80,6 +80,8 @@ echo "Package: $deb ($(du -k "$deb" | cut -f1) KiB)"
 mkdir "$root"
 tar -C "$root" --numeric-owner -xf "$tarball"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# A throwaway root needs no fsync after every file: installs take half the time.
+echo force-unsafe-io > "$root/etc/dpkg/dpkg.cfg.d/stickweave-test-unsafe-io"
 mount -t proc proc "$root/proc"
 # The root's own device nodes may sit on a file system that refuses them: use the machine's.
 for node in null zero full random urandom tty; do
@@ -236,10 +238,12 @@ in_root apt-get install -y -q --no-install-recommends lintian desktop-file-utils
   { cat "$work/tools.log" >&2; fail "installing the checkers"; }
 in_root mkdir /tmp/unpacked
 in_root dpkg-deb -x "$deb_in_root" /tmp/unpacked
-# Overrides shipped in the package count; every other tag fails the test.
-lintian_status=0
-in_root lintian --fail-on error,warning,info --display-info --show-overrides "$deb_in_root" || lintian_status=$?
-[ $lintian_status -eq 0 ] || fail "lintian (status $lintian_status)"
+# Every tag fails the test but those overridden, with a reason, in the package;
+# those are shown ("O:") and pass.
+in_root lintian --fail-on none --display-info --show-overrides "$deb_in_root" > "$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian did not run"; }
+grep -v '^running with root privileges' "$work/lintian.log" || true
+! grep -q '^[EWI]: ' "$work/lintian.log" || fail "lintian"
 echo "lintian: clean"
 desktop_files=$(cd "$root/tmp/unpacked" && ls usr/share/applications/*.desktop 2> /dev/null || true)
 [ -n "$desktop_files" ] || fail "the package delivers no desktop file"
