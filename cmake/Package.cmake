@@ -67,10 +67,11 @@ Two companion tools come with it: pulsecaster sends test datagrams to its UDP
 trigger server, and pulsecatcher shows the datagrams its scripts send.")
 
 # dpkg-shlibdeps finds the linked libraries; what is opened at run time or
-# called as a program it cannot see.
+# called as a program it cannot see: xdg-open, Qt's SVG plugins (the window
+# icons), libspnav (the 3D mouse) and the speech model.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libspnav0, pocketsphinx-en-us")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6svg6, libspnav0, pocketsphinx-en-us")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "spacenavd")
 
 set(CPACK_STRIP_FILES ON)
