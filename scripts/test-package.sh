@@ -37,22 +37,19 @@ tarball=$cache/bookworm-root.tar
 archives=$cache/archives
 mkdir -p "$archives/partial"
 
+# Everything of one run lives in a memory file system: quick to fill, and gone
+# with one unmount however the run ends.
 work=$(mktemp -d /var/tmp/stickweave-package-test.XXXXXX)
+mount -t tmpfs -o size=8G,mode=0755 tmpfs "$work"
 root=$work/root
 pids=()
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  # The mounts are this namespace's own; unmount anyway so the removal below
-  # can never reach the machine's /dev or the package cache.
-  umount -R "$root/proc" "$root/dev/pts" "$root/dev/shm" "$root/var/cache/apt/archives" "$root/tmp/.X11-unix" 2> /dev/null || true
-  for node in null zero full random urandom tty; do umount "$root/dev/$node" 2> /dev/null || true; done
-  umount "$work/netns" 2> /dev/null || true
-  if findmnt -rn -o TARGET | grep -q "^$work"; then
-    echo "Left $work in place: something is still mounted in it." >&2
-  else
-    rm -rf --one-file-system "$work"
-  fi
+  # Xvfb removes its socket and lock file in /tmp when it ends by itself.
+  for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
+  # With everything mounted below it (proc, device nodes, the package cache, the network).
+  umount -R "$work" && rmdir "$work"
 }
 trap cleanup EXIT
 
@@ -62,13 +59,14 @@ started=$SECONDS
 if [ ! -s "$tarball" ]; then
   echo "Making a clean Debian 12 root (once) in $tarball"
   mkdir -p "$cache"
-  if ! mmdebstrap --variant=apt bookworm "$tarball.new" > "$work/mmdebstrap.log" 2>&1; then
+  if ! mmdebstrap --variant=apt bookworm "$cache/bookworm-root.new.tar" > "$work/mmdebstrap.log" 2>&1; then
+    rm -f "$cache/bookworm-root.new.tar"
     grep -Eq "$network_trouble" "$work/mmdebstrap.log" && skip "the Debian mirror did not answer (mmdebstrap)"
     cat "$work/mmdebstrap.log" >&2
     echo "mmdebstrap failed" >&2
     exit 1
   fi
-  mv "$tarball.new" "$tarball"
+  mv "$cache/bookworm-root.new.tar" "$tarball"
   echo "Root made in $((SECONDS - started)) s"
 fi
 
@@ -80,7 +78,7 @@ echo "Package: $deb ($(du -k "$deb" | cut -f1) KiB)"
 mkdir "$root"
 tar -C "$root" --numeric-owner -xf "$tarball"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-# A throwaway root needs no fsync after every file: installs take half the time.
+# A throwaway root needs no fsync after every file.
 echo force-unsafe-io > "$root/etc/dpkg/dpkg.cfg.d/stickweave-test-unsafe-io"
 mount -t proc proc "$root/proc"
 # The root's own device nodes may sit on a file system that refuses them: use the machine's.
