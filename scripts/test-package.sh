@@ -144,7 +144,11 @@ fi
 
 echo "--- apt-get install $deb_in_root"
 before_install=$SECONDS
-in_root apt-get install -y -q "$deb_in_root" > "$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt-get install"; }
+if ! in_root apt-get install -y -q "$deb_in_root" > "$work/install.log" 2>&1; then
+  grep -Eq "$network_trouble" "$work/install.log" && skip "the Debian mirror did not answer (apt-get install)"
+  cat "$work/install.log" >&2
+  fail "apt-get install"
+fi
 echo "installed with $(grep -c '^Setting up' "$work/install.log") packages in $((SECONDS - before_install)) s"
 
 echo "--- --version"
