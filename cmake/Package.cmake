@@ -3,10 +3,6 @@
 
 include(GNUInstallDirs)
 
-# Folders made by `cmake --install` get 0755 whatever the umask of the packager.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-
 install(TARGETS stickweave pulsecaster pulsecatcher RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # A stripped install (CPack's) also drops the compilers' .comment notes, as
 # Debian's own packages do; strip alone keeps them.

@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh package >&2
 
+# Folders the install rules make take their modes from the umask: 0755, as Debian wants.
+umask 022
 build=build-package
 output=$(realpath -m "${1:-$build/package}")
 
