@@ -199,6 +199,7 @@ void TEngine::Shown() {
 void TEngine::tmrStartupTimerTimer() {
   FStartupTimer->Stop();
   if (FCloseAttempted) return;  // closed before the timer fired: nothing more comes up
+  if (FOnBringToFront) FOnBringToFront();
   if (FStartupReset) {
     FSettings.ProfileTargetsEnabled = false;
     FSettings.DxWareEnabled = false;

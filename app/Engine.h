@@ -211,6 +211,7 @@ public:
   // What the presenter does for the engine; any may be left empty.
   std::function<void(const QString&)> FOnLogLine;  // a line was appended
   std::function<void()> FOnLogCleared;
+  std::function<void()> FOnBringToFront;           // the start-up timer's first step: raise and activate the window
   std::function<void()> FOnStartupReset;           // window to 1024 x 720 and layout reset
   std::function<void()> FOnShowShutdownNotice;
   std::function<void(bwkTSettings&)> FOnStoreLayout;  // window geometry and pages into the settings

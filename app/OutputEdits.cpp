@@ -112,13 +112,12 @@ void ClearAllSources(TDeviceAxisGroup& AGroup) {
   for (int i = 0; i < TDeviceAxisGroup::HatCount; ++i) SetButtonSource(AGroup.HatList()[i], std::nullopt);
 }
 
-QString OutputItemTitle(const TAxisVals& AEntry, const TSKWProfile* AProfile) {
+QString OutputItemTitle(const TAxisVals& AEntry, const TOutputUsers* AUsers) {
   const bool hat = AEntry.IsHat;
   const QString name = hat ? HatPositionName(AEntry.HatNum) : ButtonName(AEntry.ButtonNum);
   if ((hat ? AEntry.HatSourceNum : AEntry.ButtonSourceNum) != -1) return name + QLatin1Char('=') + AEntry.SourceKey;
-  if (AProfile == nullptr) return name + QLatin1Char('=');
-  return name + QLatin1Char('=') +
-         (hat ? AProfile->FindMacrosUsingOutputHat(AEntry.HatNum) : AProfile->FindMacrosUsingOutputButton(AEntry.ButtonNum));
+  if (AUsers == nullptr) return name + QLatin1Char('=');
+  return name + QLatin1Char('=') + (hat ? AUsers->Hats.value(AEntry.HatNum) : AUsers->Buttons.value(AEntry.ButtonNum));
 }
 
 std::optional<TBindScript> ButtonOrHatBindScript(const TAxisVals& AItem) {

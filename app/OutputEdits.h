@@ -52,7 +52,7 @@ void ClearAllSources(TDeviceAxisGroup& AGroup);
 // The title of an output button or hat entry on the display: "B001=" + its
 // source key, or the macros that press it ("Macros: [A][B]"), or nothing
 // after the "=". AProfile may be null.
-QString OutputItemTitle(const TAxisVals& AEntry, const TSKWProfile* AProfile);
+QString OutputItemTitle(const TAxisVals& AEntry, const TOutputUsers* AUsers);
 
 // Press, pause 300 ms, release of button item AItem or hat item AItem;
 // nullopt for anything else.

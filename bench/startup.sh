@@ -26,6 +26,7 @@ idle() {  # idle CPU of process $1 over 10 s, in % of one core
 
 echo "headless start-up (ms):"
 for i in $(seq "$runs"); do
+  rm -f "$work/err"
   start=$(ms)
   $bin --headless >/dev/null 2>"$work/err" &
   pid=$!
@@ -48,6 +49,7 @@ sleep 0.3
 
 first_paint() {  # prints the ms from start to the first paint of each run
   for i in $(seq "$runs"); do
+    rm -f "$work/err"
     start=$(ms)
     STICKWEAVE_MARK_FIRST_PAINT=1 $bin >/dev/null 2>"$work/err" &
     pid=$!

@@ -175,31 +175,33 @@ bool TSKWProfile::FindMacroByTrigger(const QString& ASource, const QString& ADat
   return found;
 }
 
-namespace {
-
-QString FindMacrosUsing(const TMacros& AMacros, const QString& AWord, int ADest) {
-  QString result;
-  for (int m = 0; m < AMacros.List.Count(); ++m) {
-    const TMacro& macro = AMacros.List[m];
+TOutputUsers TSKWProfile::MacrosUsingOutputs() const {
+  TOutputUsers users;
+  const QString buttonDown = QStringLiteral("OUTPUT_JOY_BUTTON_DOWN"), hatDown = QStringLiteral("OUTPUT_JOY_HAT_DOWN");
+  for (int m = 0; m < Macros.List.Count(); ++m) {
+    const TMacro& macro = Macros.List[m];
     for (int i = 0; i < macro.Script.List.Count(); ++i) {
-      const QStringList fields = macro.Script.List[i].Command.split(QChar(1));
-      if (fields.size() < 2 || fields[0] != AWord) continue;
+      const QString& command = macro.Script.List[i].Command;
+      if (!command.startsWith(QLatin1String("OUTPUT_JOY_"))) continue;
+      const QStringList fields = command.split(QChar(1));
+      if (fields.size() < 2) continue;
+      QHash<int, QString>* byDest = fields[0] == buttonDown ? &users.Buttons : fields[0] == hatDown ? &users.Hats : nullptr;
       // A line whose field does not end in a number names no button or hat.
-      if (LastThreeAsNumber(fields[1]) == ADest) result += QLatin1Char('[') + macro.Name + QLatin1Char(']');
+      const std::optional<int> dest = LastThreeAsNumber(fields[1]);
+      if (byDest == nullptr || !dest) continue;
+      QString& text = (*byDest)[*dest];
+      if (text.isEmpty()) text = QStringLiteral("Macros: ");
+      text += QLatin1Char('[') + macro.Name + QLatin1Char(']');
     }
   }
-  return result.isEmpty() ? result : QStringLiteral("Macros: ") + result;
+  return users;
 }
-
-}  // namespace
 
 QString TSKWProfile::FindMacrosUsingOutputButton(int ADestButton) const {
-  return FindMacrosUsing(Macros, QStringLiteral("OUTPUT_JOY_BUTTON_DOWN"), ADestButton);
+  return MacrosUsingOutputs().Buttons.value(ADestButton);
 }
 
-QString TSKWProfile::FindMacrosUsingOutputHat(int ADestHat) const {
-  return FindMacrosUsing(Macros, QStringLiteral("OUTPUT_JOY_HAT_DOWN"), ADestHat);
-}
+QString TSKWProfile::FindMacrosUsingOutputHat(int ADestHat) const { return MacrosUsingOutputs().Hats.value(ADestHat); }
 
 void TSKWProfile::GetVoiceTriggers(QStringList& AList, const QString& APrefix) const {
   for (int m = 0; m < Macros.List.Count(); ++m) {

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "platform/Result.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -131,6 +132,12 @@ struct TTriggerSummaryItem {
   bool operator==(const TTriggerSummaryItem&) const = default;
 };
 
+// By output button or hat number: "Macros: [A][B]...", the macros whose script
+// lines press it, in script order; numbers no line presses are absent.
+struct TOutputUsers {
+  QHash<int, QString> Buttons, Hats;
+};
+
 // One profile: macros, devices, curve groups, output mapping, target and notes.
 // Main thread only.
 class TSKWProfile {
@@ -160,6 +167,8 @@ public:
   // "Macros: [A][B]..." naming each script line that presses the output button/hat; empty when none.
   QString FindMacrosUsingOutputButton(int ADestButton) const;
   QString FindMacrosUsingOutputHat(int ADestHat) const;
+  // The same texts for every output button and hat at once, in one pass over the scripts.
+  TOutputUsers MacrosUsingOutputs() const;
   void GetVoiceTriggers(QStringList& AList, const QString& APrefix) const;
   void PopulateTriggerSummary();
 

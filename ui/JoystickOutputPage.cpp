@@ -90,13 +90,17 @@ TJoystickOutputPage::~TJoystickOutputPage() {
 void TJoystickOutputPage::RetitleItems() {
   const TDeviceAxisGroup& group = FEngine.OutputAxisGroup();
   const TSKWProfile* profile = FEngine.Profiles().Current();
+  // Every item's macros in one pass: a large profile has 136 items to title.
+  std::optional<TOutputUsers> users;
+  if (profile != nullptr) users = profile->MacrosUsingOutputs();
+  const TOutputUsers* used = users ? &*users : nullptr;
   for (int k = 0; k < TDeviceAxisGroup::ButtonCount; ++k) {
     const TAxisVals& button = group.ButtonList()[k];
-    axOutput->SetItem(false, k, OutputItemTitle(button, profile), button.Enabled);
+    axOutput->SetItem(false, k, OutputItemTitle(button, used), button.Enabled);
   }
   for (int h = 0; h < TDeviceAxisGroup::HatCount; ++h) {
     const TAxisVals& hat = group.HatList()[h];
-    axOutput->SetItem(true, h, OutputItemTitle(hat, profile), hat.Enabled);
+    axOutput->SetItem(true, h, OutputItemTitle(hat, used), hat.Enabled);
   }
 }
 

@@ -27,7 +27,6 @@ TKeyboardOutputPage::TKeyboardOutputPage(TEngine& AEngine, QWidget* AParent) : Q
 
 void TKeyboardOutputPage::OpenKeystrokeEditor() {
   bwkTSettings& s = FEngine.Settings();
-  const TStayOnTopSuspended suspended(window(), s.StayOnTop);
   // "Test" types into the profile's target, as a script line would.
   TfrmKeyboardDriverText dialog(window(), s.RecentKeyboardTesterText, s.RecentKeyboardTestDownDelay,
                                 s.RecentKeyboardTestInterkeyDelay, [this](const QString& AText, int ADown, int AInterkey) {

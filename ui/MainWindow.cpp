@@ -3,6 +3,7 @@
 #include "app/ActionRules.h"
 #include "app/Engine.h"
 #include "platform/MacroServices.h"
+#include "ui/AboutDialog.h"
 #include "ui/ActionRegistry.h"
 #include "ui/CurveGroupList.h"
 #include "ui/DriverInfoDialog.h"
@@ -14,6 +15,7 @@
 #include "ui/KeyboardOutputPage.h"
 #include "ui/LogPanel.h"
 #include "ui/MacroPanel.h"
+#include "ui/Magnifier.h"
 #include "ui/MouseAbsPage.h"
 #include "ui/MouseRelPage.h"
 #include "ui/NotesPanel.h"
@@ -23,12 +25,14 @@
 #include "ui/ServerConfigDialogs.h"
 #include "ui/SimpleMessage.h"
 #include "ui/SkinManager.h"
+#include "ui/StayOnTop.h"
 #include "ui/SummaryPage.h"
 #include "ui/ThemeBar.h"
 #include "ui/TooltipGate.h"
 #include "ui/VoiceConfigDialog.h"
 #include "ui/WebPage.h"
 #include "ui/VoicePage.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,8 +42,6 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -65,12 +67,21 @@ private:
   QPointer<QWidget> FTo;
 };
 
+// Every tab of ATabs stays whole and in view: no scroll arrows, no elided
+// texts; the page control is at least as wide as its tabs.
+void ShowAllTabs(QTabWidget* ATabs) {
+  ATabs->setUsesScrollButtons(false);
+  ATabs->setElideMode(Qt::ElideNone);
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
     : QMainWindow(AParent), FEngine(AEngine), FActions(std::make_unique<TActionRegistry>(this)) {
   setObjectName(QStringLiteral("frmMain"));
   setMinimumSize(900, 650);
+  FStayOnTop = new TStayOnTop(this);
+  FPlacement = new TWindowPlacement(this);
   BuildMenus();
 
   auto* central = new QWidget(this);
@@ -95,6 +106,7 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   ConnectPanels();
   WireOutputActions();
 
+  FEngine.FOnBringToFront = [this] { BringToFront(); };
   FEngine.FOnStartupReset = [this] { SetWindowSize1024x720(); };
   FEngine.FOnShowShutdownNotice = [this] { ShowShutdownNotice(); };
   FEngine.FOnStoreLayout = [this](bwkTSettings&) { StoreLayout(); };
@@ -122,11 +134,12 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   FMacros->ReadPage(settings);
   FLog->ReadSettings();
   Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
-  resize(settings.frmMainWidth, settings.frmMainHeight);
+  PlaceFromSettings();
   RefreshProfileViews();
 }
 
 TfrmMain::~TfrmMain() {
+  FEngine.FOnBringToFront = nullptr;
   FEngine.FOnStartupReset = nullptr;
   FEngine.FOnShowShutdownNotice = nullptr;
   FEngine.FOnStoreLayout = nullptr;
@@ -188,12 +201,13 @@ void TfrmMain::BuildFileAndViewMenus(QMenuBar* ABar) {
   });
   connect(FActions->Add(view, QStringLiteral("actViewResetLayout"), QStringLiteral("Reset Layout"), true),
           &QAction::triggered, this, &TfrmMain::ResetLayout);
-  FActions->Add(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"));
+  connect(FActions->Add(view, QStringLiteral("actViewMagnifier"), QStringLiteral("Magnifier"), true), &QAction::triggered,
+          this, &TfrmMain::ToggleMagnifier);
   QAction* stayOnTop = FActions->Add(view, QStringLiteral("actViewStayOnTop"), QStringLiteral("Stay on Top"), true);
   stayOnTop->setCheckable(true);
   connect(stayOnTop, &QAction::triggered, this, [this](bool AChecked) {
     FEngine.SetStayOnTop(AChecked);
-    ApplyStayOnTop(this, AChecked);
+    FStayOnTop->SetWanted(AChecked);
   });
   QAction* tooltips = FActions->Add(view, QStringLiteral("actViewTooltips"), QStringLiteral("Tooltips"), true);
   tooltips->setCheckable(true);
@@ -348,7 +362,6 @@ void TfrmMain::BuildToolsAndHelpMenus(QMenuBar* ABar) {
 }
 
 void TfrmMain::ShowDriverInfo() {
-  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
   TfrmDriverInfo dialog(this, FEngine);
   if (dialog.exec() != QDialog::Accepted) return;
   dialog.Store();
@@ -370,14 +383,12 @@ void TfrmMain::StartTool(const QString& AProgram) {
 }
 
 void TfrmMain::Show3DxWareConfig() {
-  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
   Tfrm3DxWareConfig dialog(this, FEngine.DxWareConfig());
   if (dialog.exec() == QDialog::Accepted) FEngine.SetDxWareConfig(dialog.Config());
 }
 
 template <typename DialogT>
 void TfrmMain::ShowServerConfig() {
-  const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
   DialogT dialog(this, FEngine);
   dialog.exec();  // "Ok" stores and applies the fields itself
 }
@@ -385,7 +396,6 @@ void TfrmMain::ShowServerConfig() {
 void TfrmMain::ShowVoiceConfig() {
   bool restart = false;
   {
-    const TStayOnTopSuspended suspended(this, FEngine.Settings().StayOnTop);
     TfrmVoiceConfig dialog(this, FEngine);
     if (dialog.exec() != QDialog::Accepted) return;
     restart = StoreVoiceConfig(FEngine.Settings(), dialog.Config());
@@ -403,20 +413,27 @@ void TfrmMain::ShowDriverMemoLine(TDriverMemo AMemo, const QString& ALine) {
 }
 
 void TfrmMain::ShowAbout() {
-  const bwkTAppContextJoy& c = FEngine.Context();
-  QMessageBox about(QMessageBox::Information, QStringLiteral("About"),
-                    QStringLiteral("<h3>%1</h3><p>Build %2</p><p>%3<br>%4</p>")
-                        .arg(c.ShortName(), c.Build(), c.Email().toHtmlEscaped(), c.Website().toHtmlEscaped()),
-                    QMessageBox::NoButton, this);
-  about.setObjectName(QStringLiteral("frmAbout"));
-  about.addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+  TfrmAbout about(this, FEngine.Context());
   about.exec();
+}
+
+void TfrmMain::ToggleMagnifier() {
+  if (FMagnifier == nullptr) FMagnifier = new TMagnifier(this);
+  FMagnifier->Toggle();
+}
+
+void TfrmMain::BringToFront() {
+  FPlacement->EnsureVisible();
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  raise();
+  activateWindow();
 }
 
 QWidget* TfrmMain::BuildLeftPanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pnlLeft"));
-  panel->setMinimumWidth(150);
+  // No fixed minimum width: the page controls show every tab whole, so the
+  // panel is never narrower than their tabs (always well over 150 pixels).
   auto* layout = new QVBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
 
@@ -425,9 +442,11 @@ QWidget* TfrmMain::BuildLeftPanel() {
 
   pcMain = new QTabWidget(panel);
   pcMain->setObjectName(QStringLiteral("pcMain"));
+  ShowAllTabs(pcMain);
 
   pcInput = new QTabWidget(pcMain);
   pcInput->setObjectName(QStringLiteral("pcInput"));
+  ShowAllTabs(pcInput);
   FVoicePage = new TVoicePage(pcInput, FEngine);
   pcInput->addTab(FVoicePage, QStringLiteral("Voice"));
   FDxWarePage = new TDxWarePage(FEngine, *FActions, FCurveClipboard, pcInput);
@@ -438,6 +457,7 @@ QWidget* TfrmMain::BuildLeftPanel() {
 
   pcOutput = new QTabWidget(pcMain);
   pcOutput->setObjectName(QStringLiteral("pcOutput"));
+  ShowAllTabs(pcOutput);
   FJoystickOutput = new TJoystickOutputPage(FEngine, pcOutput);
   pcOutput->addTab(FJoystickOutput, QStringLiteral("Joystick"));
   FMouseAbs = new TMouseAbsPage(FEngine, pcOutput);
@@ -461,22 +481,17 @@ QWidget* TfrmMain::BuildLeftPanel() {
   return panel;
 }
 
-void TfrmMain::ApplyGeometryFromSettings() {
+void TfrmMain::PlaceFromSettings() {
   const bwkTSettings& s = FEngine.Settings();
-  QRect wanted(s.frmMainLeft, s.frmMainTop, qMax(s.frmMainWidth, minimumWidth()), qMax(s.frmMainHeight, minimumHeight()));
-  // Keep the window wholly on a screen.
-  QScreen* screen = QGuiApplication::screenAt(wanted.center());
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen != nullptr) {
-    const QRect area = screen->availableGeometry();
-    wanted.setSize(wanted.size().boundedTo(area.size()));
-    if (wanted.right() > area.right()) wanted.moveRight(area.right());
-    if (wanted.bottom() > area.bottom()) wanted.moveBottom(area.bottom());
-    if (wanted.left() < area.left()) wanted.moveLeft(area.left());
-    if (wanted.top() < area.top()) wanted.moveTop(area.top());
-  }
-  move(wanted.topLeft());
-  resize(wanted.size());
+  // Before the native window exists: the window manager then puts the frame
+  // at this position. A move of a created but unmapped window would place
+  // the client there instead, a title bar lower than the frame.
+  FPlacement->Restore(QRect(s.frmMainLeft, s.frmMainTop, s.frmMainWidth, s.frmMainHeight), s.frmMainMaximized);
+  if (s.IsFirstRun) move(100, 100);
+}
+
+void TfrmMain::ApplyPanelSizesFromSettings() {
+  const bwkTSettings& s = FEngine.Settings();
   splMain->setSizes({s.TabBarWidth, qMax(1, width() - s.TabBarWidth)});
   FMacros->ApplyPagesHeight(s, height() / 2);
 }
@@ -495,10 +510,9 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
   FMacros->ShowVoiceMuted(s.VoiceMuted);
   Action(QStringLiteral("actViewTooltips"))->setChecked(s.ShowHints);
   Action(QStringLiteral("actViewStayOnTop"))->setChecked(s.StayOnTop);
-  ApplyGeometryFromSettings();
-  if (s.frmMainMaximized) setWindowState(windowState() | Qt::WindowMaximized);
-  if (s.StayOnTop) ApplyStayOnTop(this, true);
-  if (s.IsFirstRun) ResetLayout();
+  ApplyPanelSizesFromSettings();
+  FStayOnTop->SetWanted(s.StayOnTop);
+  if (s.IsFirstRun) ResetPanels();
   FEngine.Shown();
   if (!FNotices.empty()) QTimer::singleShot(0, this, &TfrmMain::ShowNotices);
 }
@@ -516,6 +530,10 @@ void TfrmMain::closeEvent(QCloseEvent* AEvent) {
 
 void TfrmMain::ResetLayout() {
   move(100, 100);
+  ResetPanels();
+}
+
+void TfrmMain::ResetPanels() {
   splMain->setSizes({static_cast<int>(std::lround(width() / 2.65)), width()});
   FMacros->ResetLayout();
 }
@@ -557,7 +575,7 @@ void TfrmMain::StoreLayout() {
   // The theme bar is no part of the layout that is kept.
   Action(QStringLiteral("actViewTheme"))->setChecked(false);
   bwkTSettings& s = FEngine.Settings();
-  const QRect normal = isMaximized() ? normalGeometry() : geometry();
+  const QRect normal = FPlacement->Normal();
   s.frmMainLeft = normal.left();
   s.frmMainTop = normal.top();
   s.frmMainWidth = normal.width();

@@ -24,6 +24,7 @@ class TJoystickOutputPage;
 class TKeyboardOutputPage;
 class TEngine;
 class TLogPanel;
+class TMagnifier;
 class TMacroPanel;
 class TMouseAbsPage;
 class TMouseRelPage;
@@ -31,10 +32,12 @@ class TNotesPanel;
 class TProfileBox;
 class TProfileStatusBar;
 class TSkinManager;
+class TStayOnTop;
 class TSummaryPage;
 class TThemeBar;
 class THidPage;
 class TVoicePage;
+class TWindowPlacement;
 
 // The main window: a frame that holds the menus and the named actions (in a
 // TActionRegistry, so tests find them by name: actMacroNew, actViewStayOnTop,
@@ -80,6 +83,10 @@ private:
   void WireOutputActions();
   void BuildToolsAndHelpMenus(QMenuBar* ABar);
   void ShowAbout();
+  // View > "Magnifier": shown at the pointer, or hidden when shown.
+  void ToggleMagnifier();
+  // The start-up timer's first step.
+  void BringToFront();
   // Output > "Drivers...".
   void ShowDriverInfo();
   // Input > "3DxWare...".
@@ -97,9 +104,13 @@ private:
   QWidget* BuildLeftPanel();
   void ShowShutdownNotice();
   void StoreLayout();
-  void ApplyGeometryFromSettings();
   // The skins of the data folder and the user's, and the one the settings name.
   void LoadSkins();
+  // The window's place and size, and the panels' sizes, from the settings.
+  void PlaceFromSettings();
+  void ApplyPanelSizesFromSettings();
+  // "Reset Layout" without the move: the panels' sizes.
+  void ResetPanels();
   void ConnectPanels();
   // A box the engine asks for: shown from the event loop once the window is
   // up, not in the middle of whatever loaded a profile (a macro may have);
@@ -115,6 +126,9 @@ private:
   std::vector<TOutcome> FNotices;
   // Closing the notice deletes it (a user closes it when nothing seems to happen).
   QPointer<QWidget> FShutdownNotice;
+  TStayOnTop* FStayOnTop = nullptr;
+  TWindowPlacement* FPlacement = nullptr;
+  TMagnifier* FMagnifier = nullptr;  // made when first shown
 
   TSkinManager* FSkins = nullptr;
   TThemeBar* FThemeBar = nullptr;

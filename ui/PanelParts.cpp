@@ -66,17 +66,3 @@ void ShowOutcome(QWidget* AOwner, const TOutcome& AOutcome) {
 bool AskName(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed) {
   return bwkTDialogInputString::Show(AOwner, {ACaption, APrompt}, AValue, false, false, AAllowed, TSKWProfiles::MaxNameLength);
 }
-
-void ApplyStayOnTop(QWidget* AWindow, bool AOnTop) {
-  const bool visible = AWindow->isVisible();
-  AWindow->setWindowFlag(Qt::WindowStaysOnTopHint, AOnTop);
-  if (visible) AWindow->show();
-}
-
-TStayOnTopSuspended::TStayOnTopSuspended(QWidget* AWindow, bool AOnTop) : FWindow(AWindow), FOnTop(AOnTop) {
-  if (FWindow->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) ApplyStayOnTop(FWindow, false);
-}
-
-TStayOnTopSuspended::~TStayOnTopSuspended() {
-  if (FOnTop) ApplyStayOnTop(FWindow, true);
-}

@@ -27,19 +27,3 @@ QTreeWidget* FillListPage(QWidget* APage, const QString& AName, const QStringLis
 void ShowOutcome(QWidget* AOwner, const TOutcome& AOutcome);
 // A name prompt of at most the profile name length; true on "Ok".
 bool AskName(QWidget* AOwner, const QString& ACaption, const QString& APrompt, QString& AValue, const QString& AAllowed);
-// Puts AWindow on top of all others, or takes it off; a shown window stays shown.
-void ApplyStayOnTop(QWidget* AWindow, bool AOnTop);
-
-// While it lives, AWindow is not on top of all others, so that a modal dialog
-// over it can be seen; afterwards it is on top again when AOnTop.
-class TStayOnTopSuspended final {
-public:
-  TStayOnTopSuspended(QWidget* AWindow, bool AOnTop);
-  ~TStayOnTopSuspended();
-  TStayOnTopSuspended(const TStayOnTopSuspended&) = delete;
-  TStayOnTopSuspended& operator=(const TStayOnTopSuspended&) = delete;
-
-private:
-  QWidget* FWindow;
-  bool FOnTop;
-};

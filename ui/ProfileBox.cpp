@@ -133,13 +133,9 @@ void TProfileBox::EditTarget() {
   TProfileOperations& profiles = FEngine.Profiles();
   TSKWProfile* profile = profiles.Current();
   if (profile == nullptr) return;
-  // The window stays on top no longer while the dialog is open.
-  QWidget* frame = window();
-  if (frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) ApplyStayOnTop(frame, false);
-  TfrmProfileTarget dialog(frame, profile->Name, profile->TargetApp, profile->TargetDelay,
+  TfrmProfileTarget dialog(window(), profile->Name, profile->TargetApp, profile->TargetDelay,
                            FEngine.Platform().Desktop->VisibleWindowTitles());
   if (dialog.exec() == QDialog::Accepted) profiles.SetTarget(dialog.TargetApp(), dialog.TargetDelay());
-  if (FEngine.Settings().StayOnTop) ApplyStayOnTop(frame, true);
   emit TargetChanged();
 }
 

@@ -107,11 +107,12 @@ TEST(OutputEdits, ItemTitlesShowTheSourceOrTheMacrosThatPressTheOutput) {
   TDeviceAxisGroup group;
   SetButtonSource(group.ButtonList()[0], QStringLiteral("[Pad].B05"));
   SetButtonSource(group.HatList()[1], QStringLiteral("[DxWare].Button 1"));
-  EXPECT_EQ(OutputItemTitle(group.ButtonList()[0], &profile), QStringLiteral("B001=[Pad].B05"));
-  EXPECT_EQ(OutputItemTitle(group.ButtonList()[2], &profile), QStringLiteral("B003=Macros: [Fire]"));
-  EXPECT_EQ(OutputItemTitle(group.ButtonList()[127], &profile), QStringLiteral("B128="));
-  EXPECT_EQ(OutputItemTitle(group.HatList()[1], &profile), QStringLiteral("H045=[DxWare].Button 1"));
-  EXPECT_EQ(OutputItemTitle(group.HatList()[2], &profile), QStringLiteral("H090=Macros: [Fire]"));
+  const TOutputUsers users = profile.MacrosUsingOutputs();
+  EXPECT_EQ(OutputItemTitle(group.ButtonList()[0], &users), QStringLiteral("B001=[Pad].B05"));
+  EXPECT_EQ(OutputItemTitle(group.ButtonList()[2], &users), QStringLiteral("B003=Macros: [Fire]"));
+  EXPECT_EQ(OutputItemTitle(group.ButtonList()[127], &users), QStringLiteral("B128="));
+  EXPECT_EQ(OutputItemTitle(group.HatList()[1], &users), QStringLiteral("H045=[DxWare].Button 1"));
+  EXPECT_EQ(OutputItemTitle(group.HatList()[2], &users), QStringLiteral("H090=Macros: [Fire]"));
   EXPECT_EQ(OutputItemTitle(group.HatList()[2], nullptr), QStringLiteral("H090="));
 }
 

@@ -2,6 +2,7 @@
 #include "core/SKWProfile.h"
 #include "platform/linux/SphinxRecognizer.h"
 #include "tests/fixtures/EventWait.h"
+#include "tests/fixtures/ProgramProcess.h"
 #include "tests/fixtures/PulseServer.h"
 #include "tests/fixtures/QtPrinters.h"
 #include "tests/fixtures/TempHome.h"
@@ -40,7 +41,7 @@ namespace {
 const QString Binary = QStringLiteral(STICKWEAVE_BINARY);
 
 // A headless Stickweave in a throwaway home, killed if a test leaves it running.
-class THeadless {
+class THeadless : public TProgramProcess {
 public:
   // AModifier runs in the child between fork and exec.
   explicit THeadless(const TTempHome& AHome, QStringList AArgs = {QStringLiteral("--headless")},
@@ -48,46 +49,26 @@ public:
       : THeadless(AHome.Environment(), std::move(AArgs), std::move(AModifier), ABinary) {}
   // AEnvironment: a home's environment with additions (a sound server).
   THeadless(QProcessEnvironment AEnvironment, const QStringList& AArgs, const std::function<void()>& AModifier,
-            const QString& ABinary) {
-    QProcessEnvironment env = std::move(AEnvironment);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));  // for the window
-    FProcess.setProcessEnvironment(env);
-    if (AModifier) FProcess.setChildProcessModifier(AModifier);
-    FProcess.start(ABinary, AArgs);
-  }
-  ~THeadless() {
-    if (FProcess.state() != QProcess::NotRunning) {
-      FProcess.kill();
-      FProcess.waitForFinished(5000);
-    }
-  }
-  // Waits until the start-up timer's steps are done.
-  bool WaitRunning() {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-      FErr += FProcess.readAllStandardError();
-      if (FErr.contains("start-up complete")) return true;
-      if (!FProcess.waitForReadyRead(200) && FProcess.state() == QProcess::NotRunning) return false;
-    }
-    return false;
-  }
-  void Signal(int ASignal) { ::kill(static_cast<pid_t>(FProcess.processId()), ASignal); }
+            const QString& ABinary)
+      : TProgramProcess(WithOffscreenWindow(std::move(AEnvironment)), AArgs, ABinary, AModifier) {}
+
+  void Signal(int ASignal) { ::kill(static_cast<pid_t>(Process().processId()), ASignal); }
   // The orderly shutdown ran to its end: exit status 0, settings and log file written.
   void ExpectOrderlyEnd(const TTempHome& AHome, int AWaitMs = 10000) {
-    ASSERT_TRUE(FProcess.state() == QProcess::NotRunning || WaitFinished(AWaitMs)) << "still running";
-    EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(FProcess.exitCode(), 0);
+    ASSERT_TRUE(Process().state() == QProcess::NotRunning || WaitFinished(AWaitMs)) << "still running";
+    EXPECT_EQ(Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Process().exitCode(), 0);
     EXPECT_TRUE(QFileInfo::exists(AHome.ConfigFile()));
     EXPECT_EQ(QDir(AHome.DocumentsPath() + QStringLiteral("/Logs")).entryList({QStringLiteral("Log_*.txt")}).size(), 1);
   }
-  bool WaitFinished(int AMs) { return FProcess.waitForFinished(AMs); }
-  QProcess& Process() { return FProcess; }
-  QByteArray Out() { return FProcess.readAllStandardOutput(); }
+  bool WaitFinished(int AMs) { return Process().waitForFinished(AMs); }
+  QByteArray Out() { return Process().readAllStandardOutput(); }
 
 private:
-  QProcess FProcess;
-  QByteArray FErr;
+  static QProcessEnvironment WithOffscreenWindow(QProcessEnvironment AEnvironment) {
+    AEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));  // for the window
+    return AEnvironment;
+  }
 };
 
 TEST(HeadlessProcess, SigtermShutsDownInOrderAndSavesSettingsAndLog) {

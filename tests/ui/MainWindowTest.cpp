@@ -218,11 +218,15 @@ TEST_F(MainWindowTest, TooltipsOnlyWhileWantedAndNoCloseAttempted) {
     QApplication::sendEvent(target, &hover);
     return QToolTip::isVisible() && QToolTip::text() == tip;
   };
-  Engine.Settings().ShowHints = true;
+  QAction* tooltips = window.Action(QStringLiteral("actViewTooltips"));
+  ASSERT_TRUE(tooltips->isChecked()) << "ShowHints is on by default";
   EXPECT_TRUE(shown());
-  Engine.Settings().ShowHints = false;
+  tooltips->trigger();
+  EXPECT_FALSE(Engine.Settings().ShowHints);
   EXPECT_FALSE(shown());
-  Engine.Settings().ShowHints = true;
+  tooltips->trigger();
+  EXPECT_TRUE(Engine.Settings().ShowHints);
+  EXPECT_TRUE(shown());
   EXPECT_FALSE(window.close());
   EXPECT_FALSE(shown()) << "none once a close was attempted";
 }
