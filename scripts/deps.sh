@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Stickweave needs that are not installed yet.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|package|test
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ pkg-config ccache
@@ -9,10 +9,16 @@ build_packages=(cmake ninja-build g++ pkg-config ccache
   libqt6svg6)  # Qt's SVG plugins, which draw the window icons
 test_packages=(xvfb openbox flite sox x11-utils xdotool pulseaudio
   desktop-file-utils man-db systemd  # the install test validates the menu entries, manual pages and unit
-  qemu-system-x86 udev xz-utils kmod libsdl2-dev)  # the device tests' VM (scripts/vm/)
+  qemu-system-x86 udev xz-utils kmod libsdl2-dev  # the device tests' VM (scripts/vm/)
+  mmdebstrap imagemagick)  # the package test's clean root and window check (scripts/test-package.sh)
+# dpkg-buildflags, dpkg-shlibdeps; CPack finds the programs to scan with file.
+package_packages=(dpkg-dev file)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then wanted+=("${test_packages[@]}"); fi
+case "${1:-build}" in
+  package) wanted+=("${package_packages[@]}") ;;
+  test) wanted+=("${package_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

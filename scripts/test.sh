@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: first as
-# built for use (build/), then with the address and undefined-behaviour
-# sanitizers (build-asan/), which catch what a passing run can hide.
+# built for use (build/), then the Debian package, then with the address and
+# undefined-behaviour sanitizers (build-asan/), which catch what a passing run can hide.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
@@ -10,6 +10,10 @@ scripts/deps.sh test
 scripts/vm/prepare.sh > /dev/null || echo "The device tests will be skipped."
 scripts/build.sh
 (cd build && ctest --output-on-failure --timeout 600)
+
+# The Debian package, built apart (Release, hardened, stripped) and installed
+# into a clean Debian 12 root: SKIPPED when not root or the mirror is silent.
+scripts/test-package.sh
 
 # Benchmarks are left out of this build: figures taken under a sanitizer mean nothing.
 if [ ! -f build-asan/build.ninja ]; then
