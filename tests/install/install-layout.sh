@@ -98,7 +98,7 @@ rules=$(cd "$root" && find . -path ./staged -prune -o -name '*.rules' -print | s
 # Nothing git needed only to keep a folder, and nothing outside the places above.
 keeps=$(cd "$root" && find . -name '.keep')
 [ -z "$keeps" ] || fail "installed: $keeps"
-strays=$(cd "$root" && find . -path ./staged -prune -o -type f -print | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules|share/applications/org\.stickweave\.[A-Za-z]+\.desktop|share/icons/hicolor/scalable/apps/org\.stickweave\.[A-Za-z]+\.svg|lib/systemd/user/stickweave\.service|share/man/man1/[a-z]+\.1\.gz)$' || true)
+strays=$(cd "$root" && find . -path ./staged -prune -o -type f -print | grep -Ev '^\./usr/(bin/[^/]+|share/stickweave/.+|lib/udev/rules\.d/70-stickweave\.rules|share/applications/org\.stickweave\.[A-Za-z]+\.desktop|share/icons/hicolor/scalable/apps/org\.stickweave\.[A-Za-z]+\.svg|lib/systemd/user/stickweave\.service|share/man/man1/[a-z]+\.1\.gz|share/doc/stickweave/(copyright|changelog\.gz)|share/lintian/overrides/stickweave)$' || true)
 [ -z "$strays" ] || fail "unexpected files: $strays"
 
 # The installed program finds its data in its prefix: a first start in a home of its own
