@@ -55,5 +55,5 @@ xdotool key --window "$main" alt+h Up Return
 about=$(window_of "^About")
 sleep 0.5
 shoot "$about" about.png
-xdotool key --window "$about" Escape
+xdotool key Escape
 kill -TERM %1 2>/dev/null || true
