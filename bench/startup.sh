@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 bin=build/bin/stickweave
 runs=${1:-5}
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+xvfb=""
+trap 'kill $(jobs -p) $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 export HOME=$work XDG_RUNTIME_DIR=$work DBUS_SESSION_BUS_ADDRESS=disabled:
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 
@@ -41,6 +42,7 @@ echo "idle headless CPU: $(idle $pid) % of one core"
 kill -TERM $pid; wait $pid || true
 
 exec 3< <(Xvfb -displayfd 1 -screen 0 1400x900x24 2>/dev/null)
+xvfb=$!
 read -r -u 3 display
 export DISPLAY=:$display
 openbox --sm-disable >/dev/null 2>&1 &

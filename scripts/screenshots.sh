@@ -13,11 +13,13 @@ for tool in Xvfb openbox xdotool import; do
 done
 mkdir -p "$out"
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+xvfb=""
+trap 'kill $(jobs -p) $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME=$work XDG_RUNTIME_DIR=$work DBUS_SESSION_BUS_ADDRESS=disabled: STICKWEAVE_UINPUT_PATH=/nonexistent
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 
 exec 3< <(Xvfb -displayfd 1 -screen 0 1400x900x24 2>/dev/null)
+xvfb=$!
 read -r -u 3 display
 export DISPLAY=:$display
 openbox --sm-disable >/dev/null 2>&1 &
