@@ -39,7 +39,13 @@ bool TProfileOperations::Select(int AIndex) {
   FStore.Load(name);
   if (const std::optional<TUnreadProfile> unread = FStore.TakeUnread())
     if (FOnNotice) FOnNotice(UnreadNotice(*unread));
-  return name.left(8) == QStringLiteral("Tutorial");
+  return IsTutorialName(name);
+}
+
+bool TProfileOperations::IsTutorialName(const QString& AName) { return AName.left(8) == QStringLiteral("Tutorial"); }
+
+bool TProfileOperations::IsTutorialShown() const {
+  return FStore.Current() != nullptr && IsTutorialName(FStore.Current()->Name);
 }
 
 TOutcome TProfileOperations::UnreadNotice(const TUnreadProfile& AUnread) {

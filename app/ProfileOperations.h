@@ -46,6 +46,9 @@ public:
   // "Tutorial" (the window then shows the notes). A profile whose file could
   // not be read whole is reported once through FOnNotice.
   bool Select(int AIndex);
+  // A tutorial's name starts with "Tutorial".
+  static bool IsTutorialName(const QString& AName);
+  bool IsTutorialShown() const;
   // The box that tells the user about AUnread.
   static TOutcome UnreadNotice(const TUnreadProfile& AUnread);
 

@@ -131,6 +131,8 @@ TfrmMain::TfrmMain(TEngine& AEngine, QWidget* AParent)
   pcMain->setCurrentIndex(qBound(0, settings.RecentTab, pcMain->count() - 1));
   pcInput->setCurrentIndex(qBound(0, settings.RecentInputTab, pcInput->count() - 1));
   pcOutput->setCurrentIndex(qBound(0, settings.RecentOutputTab, pcOutput->count() - 1));
+  // The first start opens on the notes of the tutorial it copied.
+  if (settings.IsFirstRun && FEngine.Profiles().IsTutorialShown()) ShowTutorialNotes();
   FMacros->ReadPage(settings);
   FLog->ReadSettings();
   Action(QStringLiteral("actToolsDebug"))->setChecked(settings.Debug);
@@ -621,10 +623,12 @@ void TfrmMain::ConnectPanels() {
   connect(FProfileBox, &TProfileBox::ProfilesChanged, this, &TfrmMain::RefreshProfileViews);
   connect(FProfileBox, &TProfileBox::TargetChanged, FStatusBar, &TProfileStatusBar::Refresh);
   connect(FProfileBox, &TProfileBox::AboutToSelect, FNotes, &TNotesPanel::Store);
-  connect(FProfileBox, &TProfileBox::TutorialSelected, this, [this] {
-    pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
-    FNotes->ShowProfileNotes();
-  });
+  connect(FProfileBox, &TProfileBox::TutorialSelected, this, &TfrmMain::ShowTutorialNotes);
+}
+
+void TfrmMain::ShowTutorialNotes() {
+  pcMain->setCurrentIndex(pcMain->count() - 1);  // a tutorial opens on its notes
+  FNotes->ShowProfileNotes();
 }
 
 void TfrmMain::RefreshProfileViews() {

@@ -112,6 +112,8 @@ private:
   // "Reset Layout" without the move: the panels' sizes.
   void ResetPanels();
   void ConnectPanels();
+  // The Notes page on the profile's own notes.
+  void ShowTutorialNotes();
   // A box the engine asks for: shown from the event loop once the window is
   // up, not in the middle of whatever loaded a profile (a macro may have);
   // during the shutdown at once.

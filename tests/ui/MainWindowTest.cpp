@@ -1,5 +1,6 @@
 #include "app/ActionRules.h"
 #include "app/Engine.h"
+#include "core/SKWProfile.h"
 #include "platform/sim/SimPlatform.h"
 #include "ui/MainWindow.h"
 #include "ui/WebPage.h"
@@ -229,6 +230,29 @@ TEST_F(MainWindowTest, TooltipsOnlyWhileWantedAndNoCloseAttempted) {
   EXPECT_TRUE(shown());
   EXPECT_FALSE(window.close());
   EXPECT_FALSE(shown()) << "none once a close was attempted";
+}
+
+TEST_F(MainWindowTest, FirstStartOpensOnTheTutorialsNotes) {
+  QDir().mkpath(Root.filePath("Documents/Stickweave/Profiles"));
+  TSKWProfile tutorial(QStringLiteral("Tutorial - Start Here"), false);
+  tutorial.Notes = QStringList{QStringLiteral("Welcome.")};
+  tutorial.FullPath = Root.filePath("Documents/Stickweave/Profiles/Tutorial - Start Here.skwjson");
+  ASSERT_TRUE(tutorial.Save().Ok());
+  {
+    TfrmMain window(Engine);
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), QStringLiteral("Notes"));
+    pages->setCurrentIndex(0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.close();
+  }
+  // Later starts keep the page the user left.
+  TSimPlatform again(Root.path());
+  again.Settings->Keys = Sim.Settings->Keys;
+  TEngine engine(again.Platform, MainThread);
+  TfrmMain window(engine);
+  EXPECT_EQ(window.findChild<QTabWidget*>(QStringLiteral("pcMain"))->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, LayoutPersistsThroughTheSettings) {
