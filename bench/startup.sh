@@ -41,12 +41,8 @@ sleep 3
 echo "idle headless CPU: $(idle $pid) % of one core"
 kill -TERM $pid; wait $pid || true
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1400x900x24 2>/dev/null)
-xvfb=$!
-read -r -u 3 display
-export DISPLAY=:$display
-openbox --sm-disable >/dev/null 2>&1 &
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.05; done
+source scripts/x-session.sh
+start_x_session
 sleep 0.3
 
 first_paint() {  # prints the ms from start to the first paint of each run

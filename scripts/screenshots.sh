@@ -18,12 +18,8 @@ trap 'kill $(jobs -p) $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -r
 export HOME=$work XDG_RUNTIME_DIR=$work DBUS_SESSION_BUS_ADDRESS=disabled: STICKWEAVE_UINPUT_PATH=/nonexistent
 unset XDG_CONFIG_HOME XDG_DATA_HOME
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1400x900x24 2>/dev/null)
-xvfb=$!
-read -r -u 3 display
-export DISPLAY=:$display
-openbox --sm-disable >/dev/null 2>&1 &
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.05; done
+source scripts/x-session.sh
+start_x_session
 
 window_of() {  # waits for a window whose title matches $1 and prints its id
   local id=""
