@@ -197,12 +197,6 @@ TOutputUsers TSKWProfile::MacrosUsingOutputs() const {
   return users;
 }
 
-QString TSKWProfile::FindMacrosUsingOutputButton(int ADestButton) const {
-  return MacrosUsingOutputs().Buttons.value(ADestButton);
-}
-
-QString TSKWProfile::FindMacrosUsingOutputHat(int ADestHat) const { return MacrosUsingOutputs().Hats.value(ADestHat); }
-
 void TSKWProfile::GetVoiceTriggers(QStringList& AList, const QString& APrefix) const {
   for (int m = 0; m < Macros.List.Count(); ++m) {
     const auto& triggers = Macros.List[m].Triggers.List;

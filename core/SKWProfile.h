@@ -164,10 +164,8 @@ public:
   // ASource and AData lower case. The last enabled macro with an enabled
   // matching trigger wins; the outputs are untouched when none matches.
   bool FindMacroByTrigger(const QString& ASource, const QString& AData, int& AMacroIndex, QString& AMacroName) const;
-  // "Macros: [A][B]..." naming each script line that presses the output button/hat; empty when none.
-  QString FindMacrosUsingOutputButton(int ADestButton) const;
-  QString FindMacrosUsingOutputHat(int ADestHat) const;
-  // The same texts for every output button and hat at once, in one pass over the scripts.
+  // For every output button and hat, "Macros: [A][B]..." naming each script
+  // line that presses it, in one pass over the scripts.
   TOutputUsers MacrosUsingOutputs() const;
   void GetVoiceTriggers(QStringList& AList, const QString& APrefix) const;
   void PopulateTriggerSummary();

@@ -173,9 +173,9 @@ QPalette ShiftedPalette(const TSkin& ASkin, const TThemeShift& AShift) {
   return palette;
 }
 
-QString ShiftedStyleSheet(const TSkin& ASkin, const TThemeShift& AShift) {
+QString ShiftedStyleSheet(const TSkin& ASkin, const QPalette& AShifted) {
   if (ASkin.StyleSheet.isEmpty()) return {};
-  const QPalette palette = ShiftedPalette(ASkin, AShift);
+  const QPalette& palette = AShifted;
   QString result;
   qsizetype from = 0;
   QRegularExpressionMatchIterator it = Placeholder().globalMatch(ASkin.StyleSheet);

@@ -49,9 +49,10 @@ inline constexpr const char* DefaultSkinName = "Material Dark";
 // cannot be read or is no skin is left out with a "**" line in AProblems.
 std::vector<TSkin> LoadSkins(const QStringList& AFolders, QStringList& AProblems);
 
-// ASkin's palette and style sheet with AShift applied to every colour.
+// ASkin's palette with AShift applied to every colour; its style sheet with
+// the colours of AShifted, such a palette.
 QPalette ShiftedPalette(const TSkin& ASkin, const TThemeShift& AShift);
-QString ShiftedStyleSheet(const TSkin& ASkin, const TThemeShift& AShift);
+QString ShiftedStyleSheet(const TSkin& ASkin, const QPalette& AShifted);
 
 // WCAG contrast ratio of two opaque colours, 1..21.
 double ContrastRatio(const QColor& A, const QColor& B);

@@ -36,7 +36,7 @@ void TSkinManager::Apply(const QString& AName, const TThemeShift& AShift) {
   const QPalette palette = ShiftedPalette(FCurrent, FShift);
   QApplication::setPalette(palette);
   QToolTip::setPalette(palette);  // tooltips keep a palette of their own
-  const QString sheet = ShiftedStyleSheet(FCurrent, FShift);
+  const QString sheet = ShiftedStyleSheet(FCurrent, palette);
   if (!FEverApplied || sheet != FAppliedSheet) qApp->setStyleSheet(sheet);
   FAppliedSheet = sheet;
   FEverApplied = true;

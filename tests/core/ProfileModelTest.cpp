@@ -122,10 +122,11 @@ TEST(Profile, MacrosUsingOutputButtonsAndHats) {
   p.AddScriptItem(n, -1, QStringLiteral("OUTPUT_JOY_HAT_DOWN") + F1 + QStringLiteral("3"), true);
   p.AddScriptItem(n, -1, QStringLiteral("OUTPUT_JOY_BUTTON_DOWN") + F1 + QStringLiteral("Bxyz"), true);
   p.AddScriptItem(n, -1, QStringLiteral("OUTPUT_JOY_BUTTON_DOWN"), true);
-  EXPECT_EQ(p.FindMacrosUsingOutputButton(1), QStringLiteral("Macros: [M][M]"));
-  EXPECT_EQ(p.FindMacrosUsingOutputButton(2), QString());
-  EXPECT_EQ(p.FindMacrosUsingOutputHat(3), QStringLiteral("Macros: [N]"));
-  EXPECT_EQ(p.FindMacrosUsingOutputHat(0), QString());
+  const TOutputUsers users = p.MacrosUsingOutputs();
+  EXPECT_EQ(users.Buttons.value(1), QStringLiteral("Macros: [M][M]"));
+  EXPECT_EQ(users.Buttons.value(2), QString());
+  EXPECT_EQ(users.Hats.value(3), QStringLiteral("Macros: [N]"));
+  EXPECT_EQ(users.Hats.value(0), QString());
 }
 
 TEST(Profile, DevicesAllCurveGroupsAndSummary) {

@@ -53,13 +53,13 @@ TEST(Skin, ReadsRolesDisabledColoursAndStyleSheet) {
   EXPECT_EQ(skin.Palette.color(QPalette::Active, QPalette::Text), QColor(0xf0, 0xf0, 0xf0));
   EXPECT_EQ(skin.Palette.color(QPalette::Disabled, QPalette::Text), QColor(0x77, 0x77, 0x77));
   EXPECT_EQ(skin.Palette.color(QPalette::Active, QPalette::Link), QColor(Qt::red));
-  EXPECT_EQ(ShiftedStyleSheet(skin, {}), QStringLiteral("QToolTip { border: 1px solid #2060c0; color: #777777; }"));
+  EXPECT_EQ(ShiftedStyleSheet(skin, ShiftedPalette(skin, {})), QStringLiteral("QToolTip { border: 1px solid #2060c0; color: #777777; }"));
 
   // One shift recolours the palette and the style sheet alike.
   const TThemeShift shift{180, 0, 0};
   const QColor shifted = ShiftColor(QColor(0x20, 0x60, 0xc0), shift);
   EXPECT_EQ(ShiftedPalette(skin, shift).color(QPalette::Highlight), shifted);
-  EXPECT_TRUE(ShiftedStyleSheet(skin, shift).contains(shifted.name()));
+  EXPECT_TRUE(ShiftedStyleSheet(skin, ShiftedPalette(skin, shift)).contains(shifted.name()));
   EXPECT_EQ(ShiftedPalette(skin, shift).color(QPalette::Window), QColor(0x20, 0x20, 0x20));  // greys stay grey
 
   EXPECT_EQ(ParseSkin(QString::fromLatin1(MinimalSkin), QStringLiteral("From File")).Skin->Name, QStringLiteral("From File"));
